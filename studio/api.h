@@ -1,0 +1,35 @@
+// The studio's JSON API (studio/API.md) without HTTP: the server hands each
+// request that passed its checks to Api::Handle and sends back what it
+// returns. One Api serves one run directory for the life of the server; its
+// calls come one at a time.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace studio {
+
+struct ApiRequest {
+  std::string method;                        // "GET" or "POST"
+  std::string path;                          // "/api/story", without the query
+  std::map<std::string, std::string> query;  // decoded, UTF-8
+  std::string body;                          // JSON for POST, may be empty
+};
+
+struct ApiResponse {
+  int status = 200;
+  std::string body;  // JSON
+};
+
+class Api {
+ public:
+  // `run_dir`: the host program's folder, which holds config/Veldrin, as the
+  // program gets paths (natively UTF-8, on Windows the ANSI code page).
+  explicit Api(std::string run_dir);
+  ApiResponse Handle(const ApiRequest& request);
+
+ private:
+  std::string run_dir_;
+};
+
+}  // namespace studio
