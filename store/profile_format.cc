@@ -93,28 +93,30 @@ bool SameFileName(const ProfileLayout& layout, std::string_view file_name, std::
 }
 
 // One line of the file: the bytes up to the next line break, without the
-// blanks at both ends. Runs of CR and LF end a line together, so blank lines
-// vanish.
+// blanks at both ends. Blank lines are skipped, but they count: `number` is
+// the line an editor shows, where CR LF is one line break and any other CR
+// or LF is one of its own.
 struct LineCursor {
   std::string_view bytes;
   std::size_t pos = 0;
-  int number = 0;
+  int number = 0;  // of the line last handed back, from 1
+  int next = 1;    // of the line that begins at pos
 
   bool Next(std::string_view* line) {
     while (pos < bytes.size()) {
       const std::size_t start = pos;
       while (pos < bytes.size() && !IsLineBreak(bytes[pos])) ++pos;
       const std::size_t end = pos;
-      while (pos < bytes.size() && IsLineBreak(bytes[pos])) {
-        // CR LF is one line break; any other CR or LF is one of its own.
+      const int here = next;
+      if (pos < bytes.size()) {
         if (bytes[pos] == '\r' && pos + 1 < bytes.size() && bytes[pos + 1] == '\n') ++pos;
         ++pos;
-        ++number;
+        ++next;
       }
-      if (pos == bytes.size() && end == pos) ++number;
       const std::string_view t = TrimLeft(TrimRight(bytes.substr(start, end - start)));
       if (!t.empty()) {
         *line = t;
+        number = here;
         return true;
       }
     }
