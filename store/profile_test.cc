@@ -22,7 +22,9 @@
 #include <vector>
 
 #include "store/profile.h"
-#include "store/profile_format.h"
+#include "store/profile_layout.h"
+#include "store/profile_read.h"
+#include "store/profile_rewrite.h"
 #include "store/profile_posix_calls.h"
 #include "text/test_hex.h"
 
