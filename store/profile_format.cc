@@ -216,8 +216,9 @@ std::size_t CountChars(std::string_view v) {
 // buffer_size - 1 bytes. A value in matching quotes loses the opening one,
 // and its last character goes with the closing one as long as the quoted
 // text fitted the buffer; a longer quoted value keeps no closing quote and
-// loses nothing else.
+// loses nothing else. A buffer of no bytes receives nothing.
 text::Text CutValue(std::string_view v, std::size_t buffer_size) {
+  if (buffer_size == 0) return text::Text();
   const std::size_t room = buffer_size - 1;
   if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0]) {
     v.remove_prefix(1);
