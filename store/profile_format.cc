@@ -403,10 +403,8 @@ ProfileLayout ParseProfile(std::string_view bytes) {
   ProfileLayout layout;
   layout.sections.emplace_back();
   std::string_view body;
-  if (!Body(bytes, &layout, &body)) {
-    layout.broken = true;
-    return layout;
-  }
+  // UTF-16 that does not convert has no sections: reads see nothing.
+  if (!Body(bytes, &layout, &body)) return layout;
   LineCursor cursor{body};
   std::string_view line;
   while (cursor.Next(&line)) {

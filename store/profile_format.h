@@ -45,7 +45,6 @@ struct ProfileLayout {
   ProfileEncoding encoding = ProfileEncoding::kCodePage;
   bool utf8 = false;  // names and values below are UTF-8, not code page 936
   std::unique_ptr<text::Text> decoded;  // UTF-16 files: the text as UTF-8
-  bool broken = false;  // UTF-16 that does not convert: reads see nothing, writes leave it alone
   std::vector<ProfileSection> sections;
 };
 
