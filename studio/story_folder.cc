@@ -80,8 +80,14 @@ std::string Digest(std::string_view bytes) {
   return out;
 }
 
-StoryFolder::StoryFolder(std::string run_dir)
-    : root_(run_dir + Native("\\config\\Veldrin")), main_config_(root_ + Native(std::string("\\") + tools::kMainConfigName)) {}
+StoryFolder::StoryFolder(std::string run_dir) : StoryFolder(ForRoot(run_dir + Native("\\config\\Veldrin"))) {}
+
+StoryFolder StoryFolder::ForRoot(std::string root) {
+  StoryFolder folder;
+  folder.root_ = std::move(root);
+  folder.main_config_ = folder.root_ + Native(std::string("\\") + tools::kMainConfigName);
+  return folder;
+}
 
 std::vector<std::string> StoryFolder::Stories() const {
   std::vector<std::string> names;

@@ -28,6 +28,9 @@ struct Draft {
 class StoryFolder {
  public:
   explicit StoryFolder(std::string run_dir);
+  // The folder of a configuration root itself (the folder of the main
+  // configuration file).
+  static StoryFolder ForRoot(std::string root);
 
   const std::string& root() const { return root_; }
   const std::string& main_config() const { return main_config_; }
@@ -53,6 +56,8 @@ class StoryFolder {
  private:
   std::string StudioPath(std::string_view folder, std::string_view name, std::string_view suffix) const;
   std::optional<Problem> Backup(std::string_view name, const std::string& path, std::string* backup) const;
+
+  StoryFolder() = default;
 
   std::string root_;
   std::string main_config_;
