@@ -1,6 +1,8 @@
 // One connection is one chain of asynchronous steps: read the header, check
 // it, read the body, answer, and again while the client keeps it alive.
-// The time limit of the stream covers a whole request and a whole answer.
+// A timer of our own limits the reading of a request, so that a client that
+// sent part of one can still be told 408 (the stream's own time limit, which
+// limits each answer, closes the socket).
 #include "server/http_server.h"
 
 #include <boost/asio/ip/tcp.hpp>
@@ -35,7 +37,8 @@ namespace {
 
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
-  Connection(tcp::socket socket, ServerState* state) : stream_(std::move(socket)), state_(state) {
+  Connection(tcp::socket socket, ServerState* state)
+      : stream_(std::move(socket)), state_(state), deadline_(stream_.get_executor()) {
     ++state_->connections;
   }
   ~Connection() { --state_->connections; }
@@ -44,14 +47,25 @@ class Connection : public std::enable_shared_from_this<Connection> {
     parser_.emplace();
     parser_->header_limit(static_cast<std::uint32_t>(state_->limits.header_bytes));
     parser_->body_limit(state_->limits.body_bytes);
-    stream_.expires_after(state_->limits.request_time);
+    stream_.expires_never();
+    timed_out_ = false;
+    deadline_.expires_after(state_->limits.request_time);
+    deadline_.async_wait([self = shared_from_this()](beast::error_code ec) {
+      if (ec) return;
+      self->timed_out_ = true;
+      beast::error_code ignored;
+      self->stream_.socket().cancel(ignored);
+    });
     http::async_read_header(stream_, buffer_, *parser_,
                             [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnHeader(ec); });
   }
 
  private:
   void OnHeader(beast::error_code ec) {
-    if (ec) return Failed(ec);
+    if (ec) {
+      deadline_.cancel();
+      return Failed(ec);
+    }
     request_ = RequestFromFields(parser_->get());
     if (std::optional<HttpResponse> refusal = state_->router->CheckHeader(request_))
       return Send(*refusal, false);  // the body stays unread
@@ -72,6 +86,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
 
   void OnBody(beast::error_code ec) {
+    deadline_.cancel();
     if (ec) return Failed(ec);
     request_.body = std::move(parser_->get().body());
     Send(state_->router->Handle(request_), parser_->get().keep_alive());
@@ -83,8 +98,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     const std::string target = parser_->is_header_done() ? std::string(parser_->get().target()) : "";
     if (ec == http::error::body_limit) return Send(state_->router->Refusal(413, "too_large", target), false);
     if (ec == http::error::header_limit) return Send(state_->router->Refusal(431, "header_too_large", target), false);
-    if (ec == beast::error::timeout) {
-      if (parser_->got_some()) return Send(state_->router->Refusal(408, "timeout", target), false);
+    if (timed_out_) {
+      if (parser_->got_some() || buffer_.size() > 0) return Send(state_->router->Refusal(408, "timeout", target), false);
       return Close();
     }
     // Beast's own errors are the request's faults, but for a client that
@@ -96,6 +111,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
 
   void Send(const HttpResponse& answer, bool keep_alive) {
+    deadline_.cancel();
     auto response = std::make_shared<http::response<http::string_body>>();
     response->version(11);
     response->result(static_cast<unsigned>(answer.status));
@@ -123,6 +139,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   HttpRequest request_;
+  asio::steady_timer deadline_;  // of the request being read
+  bool timed_out_ = false;
 };
 
 void Accept(ServerState* state) {
