@@ -9,6 +9,7 @@
 #include "server/random_bytes.h"
 #include "store/story_name.h"
 #include "tools/encoding.h"
+#include "tools/stage.h"
 
 namespace server {
 namespace {
@@ -46,7 +47,7 @@ bool NewSessionId(std::string* id, std::string* error) {
 
 }  // namespace
 
-PlayTests::PlayTests(PlayTestSetup setup) : setup_(std::move(setup)) {}
+PlayTests::PlayTests(PlayTestSetup setup) : setup_(std::move(setup)) { tools::RemoveAbandonedStages(); }
 
 PlayTests::~PlayTests() = default;
 

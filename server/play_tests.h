@@ -38,6 +38,7 @@ class PlaySession;
 
 class PlayTests {
  public:
+  // Removes first what playtests of ended studios left behind.
   explicit PlayTests(PlayTestSetup setup);
   // Ends every session: its process and its stage directory.
   ~PlayTests();

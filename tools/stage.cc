@@ -2,7 +2,6 @@
 #include "tools/stage.h"
 
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <random>
 #include <system_error>
@@ -16,6 +15,11 @@ namespace tools {
 namespace fs = std::filesystem;
 
 namespace {
+
+// A stage's name: the prefix, the id of the process that made it, a count
+// and a random number, so that stages made at the same time, in one
+// process or in several, each get their own.
+constexpr char kStagePrefix[] = "veldrin-play-";
 
 // The studio keeps its backups and drafts here, in the configuration root;
 // no game reads them, and they can be many times the size of the stories.
@@ -63,12 +67,9 @@ bool MakeStage(const std::string& run_dir, const std::string& program, const std
     *error = u8"运行目录里没有 config 文件夹：" + Utf8FromArgument(TextFromPath(config));
     return false;
   }
-  // Time, a count and a random number: stages made at the same time, in one
-  // process or in several, each get their own.
   static std::atomic<unsigned> count{0};
-  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  *stage = fs::temp_directory_path(ec) / ("veldrin-play-" + std::to_string(stamp) + "-" + std::to_string(++count) +
-                                          "-" + std::to_string(std::random_device()()));
+  *stage = fs::temp_directory_path(ec) / (kStagePrefix + std::to_string(CurrentProcessId()) + "-" +
+                                          std::to_string(++count) + "-" + std::to_string(std::random_device()()));
   if (ec || !fs::create_directories(*stage, ec)) {
     *error = u8"无法建立临时目录 " + Utf8FromArgument(TextFromPath(*stage));
     return false;
@@ -92,6 +93,18 @@ bool MakeStage(const std::string& run_dir, const std::string& program, const std
 void RemoveStage(const fs::path& stage) {
   std::error_code ec;
   fs::remove_all(stage, ec);
+}
+
+void RemoveAbandonedStages() {
+  std::error_code ec;
+  for (fs::directory_iterator it(fs::temp_directory_path(ec), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.compare(0, sizeof kStagePrefix - 1, kStagePrefix) != 0) continue;
+    const std::size_t from = sizeof kStagePrefix - 1;
+    const std::string maker = name.substr(from, name.find('-', from) - from);
+    if (maker.empty() || maker.size() > 9 || maker.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (!ProcessRuns(std::stoul(maker))) RemoveStage(it->path());
+  }
 }
 
 int RunFromStage(const std::string& run_dir, const std::string& library_dir, bool in_place,

@@ -25,6 +25,9 @@ bool MakeStage(const std::string& run_dir, const std::string& program, const std
 std::filesystem::path StagedProgram(const std::filesystem::path& stage, const std::string& program);
 // Removes a stage directory with everything in it.
 void RemoveStage(const std::filesystem::path& stage);
+// Removes the stage directories whose maker has ended without removing
+// them (killed, or its machine lost power).
+void RemoveAbandonedStages();
 
 // Makes a stage with this program, runs its copy there with `args`, and removes the
 // stage again. Returns the copy's exit status, or -1 with `error` filled
@@ -42,5 +45,9 @@ std::string TextFromPath(const std::filesystem::path& path);
 // standard streams and waits; the exit status, or -1 when it could not be
 // started.
 int RunProgram(const std::string& program, const std::vector<std::string>& args);
+
+// Platform part: the id of this process, and whether a process of that id runs.
+unsigned long CurrentProcessId();
+bool ProcessRuns(unsigned long id);
 
 }  // namespace tools

@@ -46,4 +46,15 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args)
   return static_cast<int>(code);
 }
 
+unsigned long CurrentProcessId() { return GetCurrentProcessId(); }
+
+// A process that we may not open runs all the same.
+bool ProcessRuns(unsigned long id) {
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
+  if (process == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
+  const bool runs = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  CloseHandle(process);
+  return runs;
+}
+
 }  // namespace tools

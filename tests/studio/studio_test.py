@@ -56,9 +56,11 @@ class Studio:
     """A running `veldrin studio` on a copy of the bundled example."""
 
     def __init__(self, args, work, program=None, env=None, arguments=None):
+        """`arguments`: in place of `studio --dir <a copy of the example in work>`."""
         self.args = args
         self.run_dir = os.path.join(work, "运行目录")
-        shutil.copytree(args.examples, self.run_dir)
+        if arguments is None:
+            shutil.copytree(args.examples, self.run_dir)
         program = program or args.veldrin
         if arguments is None:
             run_dir = self.run_dir
@@ -327,7 +329,8 @@ def crash(args):
 
 
 def clean_up(args):
-    """Stage directories go with their session: on stop, and when the server stops."""
+    """Stage directories go with their session: on stop, when the server
+    stops, and, when a server was killed, at the next server's start."""
     with tempfile.TemporaryDirectory() as work:
         temp = os.path.join(work, "tmp")
         os.mkdir(temp)
@@ -351,6 +354,18 @@ def clean_up(args):
         for pid in children:
             if os.path.exists("/proc/%d" % pid):
                 fail("playtest process %d outlived the server" % pid)
+
+        for name in ("killed", "next"):
+            os.mkdir(os.path.join(work, name))
+        killed = Studio(args, os.path.join(work, "killed"), env=env)
+        killed.play("start", {"story": STORY})
+        killed.process.kill()
+        killed.process.wait()
+        if len(os.listdir(temp)) != 1:
+            fail("the killed server's stage: %r" % os.listdir(temp))
+        Studio(args, os.path.join(work, "next"), env=env).stop()
+        if os.listdir(temp):
+            fail("the next server did not remove the killed one's stage: %r" % os.listdir(temp))
 
 
 def slow_client(args):
@@ -392,7 +407,6 @@ def no_arguments(args):
         env = dict(os.environ, WINEDLLOVERRIDES=os.environ.get("WINEDLLOVERRIDES", "") + ";winebrowser.exe=d")
         studio = Studio(args, work, program=os.path.join(folder, os.path.basename(args.veldrin)), env=env,
                         arguments=[])
-        studio.run_dir = folder
         try:
             stories = studio.request("GET", "/api/stories")
             expect_status("the API of the studio started without arguments", stories, 200)
