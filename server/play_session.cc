@@ -46,15 +46,17 @@ bool PlaySession::Start(const std::string& story, const std::string& bytes, cons
   const std::filesystem::path story_file = tools::PathFromText(std::string(story_path.data(), story_path.size()));
   std::error_code ec;
   std::filesystem::create_directories(story_file.parent_path(), ec);
-  std::ofstream(story_file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream out(story_file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) {
+    *error = "cannot write " + tools::Utf8FromArgument(tools::TextFromPath(story_file));
+    return false;
+  }
   // The playtest's group starts afresh, and its player may start stories.
   const text::Text config = store::MainConfigPathBelow(stage);
   store::DeleteSection(text::View(config), kGroup);
   store::WriteValue(text::View(config), tools::kAdminSection, kGroup, kSender);
-  if (!std::ifstream(story_file, std::ios::binary)) {
-    *error = "cannot write " + tools::Utf8FromArgument(tools::TextFromPath(story_file));
-    return false;
-  }
 
   std::string story_utf8;
   tools::GbkToUtf8(story, &story_utf8);

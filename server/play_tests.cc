@@ -54,7 +54,8 @@ PlayTests::~PlayTests() = default;
 studio::ApiResponse PlayTests::Handle(const studio::ApiRequest& request) {
   const auto lang_field = request.query.find("lang");
   const Lang lang = lang_field != request.query.end() && lang_field->second == "en" ? Lang::kEn : Lang::kZh;
-  const std::string op = request.path.substr(std::string("/api/play/").size());
+  const std::string prefix = "/api/play/";
+  const std::string op = request.path.compare(0, prefix.size(), prefix) == 0 ? request.path.substr(prefix.size()) : "";
   if (op != "start" && op != "send" && op != "stop") return Error(404, "not_found", lang);
   if (request.method != "POST") return Error(405, "method", lang);
   const json body = json::parse(request.body, nullptr, false);
