@@ -2,9 +2,11 @@
 #include "tools/stage.h"
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <system_error>
+#include <thread>
 
 #include "store/run_directory.h"
 #include "tools/encoding.h"
@@ -42,12 +44,6 @@ void CopyConfig(const fs::path& from, const fs::path& to, std::error_code& ec) {
   }
 }
 
-// A link where the file system allows one: the program can be large.
-void LinkOrCopy(const fs::path& from, const fs::path& to, std::error_code& ec) {
-  fs::create_hard_link(from, to, ec);
-  if (ec) fs::copy_file(from, to, ec);
-}
-
 }  // namespace
 
 std::string ProgramDirectory() {
@@ -74,7 +70,9 @@ bool MakeStage(const std::string& run_dir, const std::string& program, const std
     *error = u8"无法建立临时目录 " + Utf8FromArgument(TextFromPath(*stage));
     return false;
   }
-  LinkOrCopy(PathFromText(program), StagedProgram(*stage, program), ec);
+  // A copy, not a link: Windows refuses to remove any link of a program that
+  // runs, and the program that made the stage runs from the same file.
+  fs::copy_file(PathFromText(program), StagedProgram(*stage, program), ec);
   if (!ec) fs::copy_file(PathFromText(library_dir) / kHostLibraryFile, *stage / kHostLibraryFile, ec);
   if (!ec) {
     if (in_place)
@@ -91,8 +89,13 @@ bool MakeStage(const std::string& run_dir, const std::string& program, const std
 }
 
 void RemoveStage(const fs::path& stage) {
+  // Windows may hold a program's file for a moment after its process has ended.
   std::error_code ec;
-  fs::remove_all(stage, ec);
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    fs::remove_all(stage, ec);
+    if (!ec) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
 }
 
 void RemoveAbandonedStages() {

@@ -243,6 +243,18 @@ def security(args):
             studio.stop()
 
 
+def stages(args, temp):
+    """The playtest stage directories in the temporary folder: natively the
+    test's own `temp`, under Wine the prefix's, which the tests that make
+    stages there take turns at."""
+    if args.wine:
+        users = os.path.join(os.environ["WINEPREFIX"], "drive_c", "users")
+        temps = [os.path.join(users, u, "Temp") for u in os.listdir(users)]
+    else:
+        temps = [temp]
+    return {os.path.join(t, n) for t in temps if os.path.isdir(t) for n in os.listdir(t) if n.startswith("veldrin-play-")}
+
+
 def events_of(answer, kind):
     return [e["text"] for e in answer["events"] if e["type"] == kind]
 
@@ -252,7 +264,10 @@ def playtest(args):
     notice as its own event, the pause, test from a node; the run directory
     itself stays as it was."""
     with tempfile.TemporaryDirectory() as work:
-        studio = Studio(args, work)
+        temp = os.path.join(work, "tmp")
+        os.mkdir(temp)
+        stages_before = stages(args, temp)
+        studio = Studio(args, work, env=dict(os.environ, TMPDIR=temp))
         try:
             before = snapshot(studio.run_dir)
             start = studio.play("start", {"story": STORY})
@@ -282,6 +297,11 @@ def playtest(args):
                 fail("the pause: %r" % hurried)
             if snapshot(studio.run_dir) != before:
                 fail("a playtest changed the run directory")
+            for session in (well, paused):
+                studio.play("stop", {"session": session["session"]})
+            left = stages(args, temp) - stages_before
+            if left:
+                fail("stopped playtests left stages: %r" % left)
         finally:
             studio.stop()
 
@@ -413,6 +433,7 @@ def no_arguments(args):
             start = studio.play("start", {"story": STORY})
             if events_of(start, "reply") != [START_TEXT]:
                 fail("a playtest of the studio started without arguments: %r" % start)
+            studio.play("stop", {"session": start["session"]})
         finally:
             studio.stop()
 
