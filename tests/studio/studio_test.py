@@ -173,7 +173,7 @@ def security(args):
                 ("no token for the page", "GET", "/", {"cookie": False}, 401),
                 ("wrong token in the address", "GET", "/?token=" + "0" * 64, {"cookie": False}, 401),
                 ("wrong token in the cookie", "GET", "/api/stories",
-                 {"headers": {"Cookie": "veldrin_studio=" + token[:-1] + "0"}}, 401),
+                 {"headers": {"Cookie": "veldrin_studio=" + token[:-1] + ("1" if token.endswith("0") else "0")}}, 401),
                 ("token as a cookie of another name", "GET", "/api/stories",
                  {"headers": {"Cookie": "other=" + token}}, 401),
                 ("wrong Host", "GET", "/api/stories", {"headers": {"Host": "evil.example:%d" % port}}, 421),
