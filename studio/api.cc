@@ -364,9 +364,7 @@ ApiResponse Api::Handle(const ApiRequest& request) {
 }
 
 std::optional<std::string> Api::StoryBytes(const std::string& name) {
-  std::string gbk;
-  if (!tools::Utf8ToGbk(name, &gbk)) return std::nullopt;
-  const auto result = state_->workspace.Open(gbk);
+  const auto result = state_->workspace.Open(name);
   if (std::holds_alternative<Problem>(result)) return std::nullopt;
   return std::get<OpenStory*>(result)->history->document().bytes();
 }

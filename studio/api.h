@@ -34,7 +34,7 @@ class Api {
 
   ApiResponse Handle(const ApiRequest& request);
 
-  // The bytes of the story `name` (UTF-8) as the studio has it now, unsaved
+  // The bytes of the story `name` (GBK) as the studio has it now, unsaved
   // edits included, for a playtest; nothing for a story that does not exist.
   std::optional<std::string> StoryBytes(const std::string& name);
 
