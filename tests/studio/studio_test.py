@@ -55,11 +55,12 @@ class Response:
 class Studio:
     """A running `veldrin studio` on a copy of the bundled example."""
 
-    def __init__(self, args, work, program=None, env=None, arguments=None):
-        """`arguments`: in place of `studio --dir <a copy of the example in work>`."""
+    def __init__(self, args, work, program=None, env=None, arguments=None, copied=False):
+        """`arguments`: in place of `studio --dir <a copy of the example in work>`;
+        `copied`: the copy is there already."""
         self.args = args
         self.run_dir = os.path.join(work, "运行目录")
-        if arguments is None:
+        if arguments is None and not copied:
             shutil.copytree(args.examples, self.run_dir)
         program = program or args.veldrin
         if arguments is None:
@@ -438,6 +439,63 @@ def no_arguments(args):
             studio.stop()
 
 
+def api(studio, method, path, body=None, status=200):
+    response = studio.request(method, path, body=body)
+    expect_status(path, response, status)
+    return response.json()
+
+
+def edit(args):
+    """A renumbered subtree saved through the studio: the story file changes in
+    its header lines only, the group that stood in the subtree follows it in
+    the main configuration file (through the platform's profile write), the
+    old file goes to the backups, and a file changed on disk is not
+    overwritten without asking."""
+    with tempfile.TemporaryDirectory() as work:
+        root = os.path.join(work, "运行目录", "config", "Veldrin")
+        shutil.copytree(args.examples, os.path.join(work, "运行目录"))
+        story_file, config_file = os.path.join(root, STORY + ".ini"), os.path.join(root, "生存配置.ini")
+        with open(config_file, "ab") as f:
+            f.write("[10001]\r\n进行的游戏=迷雾森林\r\n进度=1221\r\n".encode("gbk"))
+        with open(story_file, "rb") as f:
+            original = f.read()
+        studio = Studio(args, work, copied=True)
+        try:
+            quoted = "/api/story?name=" + "%E8%BF%B7%E9%9B%BE%E6%A3%AE%E6%9E%97"
+            document = api(studio, "GET", quoted)
+            moved = api(studio, "POST", "/api/edit", {"story": STORY, "revision": document["revision"], "op": "move",
+                                                      "from": "12", "to": "13", "groups": "carry"})
+            if moved["groups"] != [{"group": "10001", "progress": "1221", "becomes": "1321"}]:
+                fail("groups of the move: %r" % moved["groups"])
+            saved = api(studio, "POST", "/api/save", {"story": STORY, "revision": moved["revision"]})
+            with open(story_file, "rb") as f:
+                now = f.read()
+            # Only the names in the headers of [12…] changed: "[12" became "[13".
+            if now != original.replace(b"\r\n[12", b"\r\n[13"):
+                fail("the saved story differs from the original in more than the renamed headers")
+            with open(config_file, "rb") as f:
+                config = f.read().decode("gbk")
+            if "进度=1321" not in config:
+                fail("the group did not follow the renamed node:\n" + config)
+            if not saved["backup"] or not any(n.endswith(".bak") for _, _, names in
+                                                 os.walk(os.path.join(root, ".studio", "backups")) for n in names):
+                fail("no backup of the old file: %r" % saved)
+            # Someone changes the file on disk: the next save asks first.
+            with open(story_file, "ab") as f:
+                f.write("\r\n[14]\r\n剧情=别人加的。\r\n".encode("gbk"))
+            document = api(studio, "GET", quoted)
+            changed = api(studio, "POST", "/api/edit", {"story": STORY, "revision": document["revision"],
+                                                        "op": "set_ending", "text": "完。"})
+            refused = api(studio, "POST", "/api/save", {"story": STORY, "revision": changed["revision"]}, status=409)
+            if refused["error"]["code"] != "changed_on_disk":
+                fail("a changed file: %r" % refused)
+            with open(story_file, "rb") as f:
+                if "别人加的".encode("gbk") not in f.read():
+                    fail("the changed file was overwritten")
+        finally:
+            studio.stop()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--veldrin", required=True)
@@ -447,7 +505,7 @@ def main():
     parser.add_argument("case")
     args = parser.parse_args()
     {"security": security, "playtest": playtest, "crash": crash, "clean-up": clean_up,
-     "slow-client": slow_client, "no-arguments": no_arguments}[args.case](args)
+     "slow-client": slow_client, "no-arguments": no_arguments, "edit": edit}[args.case](args)
     print("ok")
 
 
