@@ -20,7 +20,7 @@ struct ApiState {
   explicit ApiState(std::string run_dir) : workspace(std::move(run_dir)) {}
   Workspace workspace;
   // The nodes of each open story as last sent, with the revision they show.
-  std::map<std::string, std::pair<int, NodeMap>> nodes;
+  std::map<std::string, std::pair<int, StoryNodes>> nodes;
 };
 
 namespace {
@@ -110,17 +110,17 @@ class Call {
     return story;
   }
 
-  const NodeMap& Nodes(const OpenStory& story) const {
+  const StoryNodes& Nodes(const OpenStory& story) const {
     auto& cached = state_.nodes[story.name];
     if (cached.first != story.history->revision() || cached.second.empty())
-      cached = {story.history->revision(), StoryNodes(story.history->document())};
+      cached = {story.history->revision(), NodesOf(story.history->document())};
     return cached.second;
   }
 
   json Document(const OpenStory& story) const {
     const StoryDocument& d = story.history->document();
     json nodes = json::array();
-    for (const auto& [path, node] : Nodes(story)) nodes.push_back(node);
+    for (const auto& [path, node] : Nodes(story)) nodes.push_back(NodeJson(node));
     const auto& reason = d.readonly();
     json draft;
     if (story.draft)
@@ -139,7 +139,7 @@ class Call {
   }
 
   // What a change answers: the new state and the nodes that changed.
-  json Changed(const OpenStory& story, const NodeMap& before) const {
+  json Changed(const OpenStory& story, const StoryNodes& before) const {
     json changed, removed;
     NodeChanges(before, Nodes(story), &changed, &removed);
     const auto [start, ending] = Texts(story.history->document());
@@ -188,7 +188,7 @@ EditResult Operation(const Call& call, const StoryDocument& d, const std::string
 
 json EditRequest(ApiState&, const Call& call) {
   OpenStory& story = call.StoryAtRevision();
-  const NodeMap before = call.Nodes(story);
+  const StoryNodes before = call.Nodes(story);
   const EditResult result = Operation(call, story.history->document(), call.Field("op"));
   const GroupChoice choice =
       call.Has("groups") && call.Field("groups") == "leave" ? GroupChoice::kLeave : GroupChoice::kFollow;
@@ -203,7 +203,7 @@ json EditRequest(ApiState&, const Call& call) {
 
 json UndoRequest(ApiState&, const Call& call, bool redo) {
   OpenStory& story = call.StoryAtRevision();
-  const NodeMap before = call.Nodes(story);
+  const StoryNodes before = call.Nodes(story);
   const auto problem = redo ? call.workspace().Redo(story) : call.workspace().Undo(story);
   if (problem) call.Fail(*problem);
   return call.Changed(story, before);

@@ -3,7 +3,6 @@
 #include "studio/story_document.h"
 
 #include <algorithm>
-#include <map>
 
 #include "store/profile_lines.h"
 
@@ -68,6 +67,61 @@ StoryDocument::StoryDocument(std::string bytes) : bytes_(std::move(bytes)) {
   CheckWritable();
 }
 
+namespace {
+
+// The keys the studio edits, as the file spells their names.
+struct KeyNames {
+  explicit KeyNames(bool utf8) : utf8(utf8) {
+    for (auto [gbk, out] : {std::pair{tools::kTextKey, &text}, {tools::kStartKey, &start}, {tools::kEndingKey, &ending}})
+      if (!utf8 || !tools::GbkToUtf8(gbk, out)) *out = gbk;
+  }
+  bool utf8;
+  std::string text, start, ending;
+};
+
+// Where the section after `index` begins: at its header, or at the comment
+// lines right above it, which belong to it.
+std::size_t NextSectionBegins(const store::ProfileLayout& layout, std::size_t index, std::size_t end) {
+  if (index + 1 >= layout.sections.size()) return end;
+  const store::ProfileSection& owner = layout.sections[index];
+  std::size_t begin = layout.sections[index + 1].span.begin;
+  int line = layout.sections[index + 1].line;
+  for (auto k = owner.keys.rbegin(); k != owner.keys.rend() && IsComment(*k) && k->line == line - 1; ++k) {
+    begin = k->span.begin;
+    line = k->line;
+  }
+  return begin;
+}
+
+DocumentKey KeyOf(const store::ProfileLayout& layout, const store::ProfileKeyLine& k, std::size_t offset) {
+  DocumentKey key;
+  key.line_begin = offset + k.span.begin;
+  key.line_end = offset + k.span.end;
+  key.line_next = offset + k.span.next;
+  key.has_value = k.has_value;
+  key.value_begin = offset + Offset(layout.text, k.value);
+  key.value_end = key.value_begin + k.value.size();
+  key.quote = QuoteOf(k.value);
+  const text::Text whole = store::ProfileReadResult(layout, k, k.value.size() + 1);
+  key.value.assign(whole.data(), whole.size());
+  key.line = k.line;
+  return key;
+}
+
+// The first key line of each name the studio edits, as a read meets it.
+void ReadKeys(const store::ProfileLayout& layout, const store::ProfileSection& s, const KeyNames& names,
+              std::size_t offset, DocumentSection* section) {
+  for (const store::ProfileKeyLine& k : s.keys) {
+    std::optional<DocumentKey>* slot = nullptr;
+    if (store::SameNameInFile(k.name, names.text, names.utf8)) slot = &section->text;
+    else if (store::SameNameInFile(k.name, names.start, names.utf8)) slot = &section->start;
+    else if (store::SameNameInFile(k.name, names.ending, names.utf8)) slot = &section->ending;
+    if (slot != nullptr && !slot->has_value()) *slot = KeyOf(layout, k, offset);
+  }
+}
+
+}  // namespace
+
 void StoryDocument::Parse() {
   const store::ProfileLayout layout = store::ParseProfile(bytes_);
   // Offsets into UTF-16 would need the file decoded and encoded again: such
@@ -75,58 +129,27 @@ void StoryDocument::Parse() {
   if (layout.decoded) return;
   utf8_ = layout.encoding == store::ProfileEncoding::kUtf8;
   text_offset_ = store::ByteOrderMark(layout.encoding).size();
-  const std::string_view text = layout.text;
-  // A section ends where the comment lines right above the next header begin.
-  auto first_line_of_next = [&](std::size_t i) -> std::size_t {
-    if (i + 1 >= layout.sections.size()) return bytes_.size();
-    const store::ProfileSection& owner = layout.sections[i];
-    std::size_t begin = text_offset_ + layout.sections[i + 1].span.begin;
-    int line = layout.sections[i + 1].line;
-    for (auto k = owner.keys.rbegin(); k != owner.keys.rend() && IsComment(*k) && k->line == line - 1; ++k) {
-      begin = text_offset_ + k->span.begin;
-      line = k->line;
-    }
-    return begin;
-  };
-  std::size_t previous_end = first_line_of_next(0);
+  const std::size_t at = text_offset_;  // where the text's offsets lie in the file
+  const KeyNames names(utf8_);
+  std::size_t previous_end = NextSectionBegins(layout, 0, layout.text.size());
   for (std::size_t i = 1; i < layout.sections.size(); ++i) {
     const store::ProfileSection& s = layout.sections[i];
     DocumentSection section;
     section.name = InGbk(utf8_, s.name);
     section.line = s.line;
-    section.name_begin = text_offset_ + Offset(text, s.name);
+    section.name_begin = at + Offset(layout.text, s.name);
     section.name_end = section.name_begin + s.name.size();
-    section.extent_begin = previous_end;
-    section.extent_end = first_line_of_next(i);
-    section.content_end = text_offset_ + s.span.next;
-    for (const store::ProfileKeyLine& k : s.keys) {
-      if (text_offset_ + k.span.begin >= section.extent_end) break;
-      section.content_end = text_offset_ + k.span.next;
-    }
-    for (std::size_t p = section.content_end - text_offset_; p + text_offset_ < section.extent_end;
-         p = store::LineAt(text, p).next)
-      ++section.blank_lines_after;
-    for (const store::ProfileKeyLine& k : s.keys) {
-      std::optional<DocumentKey>* slot = nullptr;
-      const std::string name = InGbk(utf8_, k.name);
-      if (store::SameProfileName(name, tools::kTextKey)) slot = &section.text;
-      else if (store::SameProfileName(name, tools::kStartKey)) slot = &section.start;
-      else if (store::SameProfileName(name, tools::kEndingKey)) slot = &section.ending;
-      if (slot == nullptr || slot->has_value()) continue;
-      DocumentKey key;
-      key.line_begin = text_offset_ + k.span.begin;
-      key.line_end = text_offset_ + k.span.end;
-      key.line_next = text_offset_ + k.span.next;
-      key.has_value = k.has_value;
-      key.value_begin = text_offset_ + Offset(text, k.value);
-      key.value_end = key.value_begin + k.value.size();
-      key.quote = QuoteOf(k.value);
-      const text::Text whole = store::ProfileReadResult(layout, k, k.value.size() + 1);
-      key.value.assign(whole.data(), whole.size());
-      key.line = k.line;
-      *slot = std::move(key);
-    }
-    previous_end = section.extent_end;
+    const std::size_t end = NextSectionBegins(layout, i, layout.text.size());
+    std::size_t content_end = s.span.next;
+    for (const store::ProfileKeyLine& k : s.keys)
+      if (k.span.begin < end) content_end = k.span.next;
+    for (std::size_t p = content_end; p < end; p = store::LineAt(layout.text, p).next) ++section.blank_lines_after;
+    section.extent_begin = at + previous_end;
+    section.extent_end = at + end;
+    section.content_end = at + content_end;
+    ReadKeys(layout, s, names, at, &section);
+    previous_end = end;
+    if (!section.name.empty()) first_.emplace(store::ProfileNameKey(section.name), sections_.size());
     sections_.push_back(std::move(section));
   }
 }
@@ -140,9 +163,8 @@ const DocumentKey* DocumentSection::Key(std::string_view name) const {
 }
 
 const DocumentSection* StoryDocument::Find(std::string_view name) const {
-  for (const DocumentSection& s : sections_)
-    if (store::SameProfileName(s.name, name)) return &s;
-  return nullptr;
+  const auto found = first_.find(store::ProfileNameKey(name));
+  return found != first_.end() ? &sections_[found->second] : nullptr;
 }
 
 std::vector<const DocumentSection*> StoryDocument::Subtree(std::string_view prefix) const {
@@ -199,13 +221,10 @@ void StoryDocument::CheckWritable() {
     readonly_ = Problem{"file_zero_byte", {std::to_string(LineNumberAt(bytes_, zero))}};
     return;
   }
-  std::map<std::string, int> first_line;
   for (const DocumentSection& s : sections_) {
-    const auto [at, fresh] = first_line.emplace(tools::NodeKey(s.name), s.line);
-    if (!fresh) {
-      std::string shown;
-      tools::GbkToUtf8(s.name, &shown);
-      readonly_ = Problem{"file_repeated_section", {shown, std::to_string(at->second), std::to_string(s.line)}};
+    const DocumentSection* first = Find(s.name);
+    if (first != &s && first != nullptr) {
+      readonly_ = Problem{"file_repeated_section", {tools::ShowGbk(s.name), std::to_string(first->line), std::to_string(s.line)}};
       return;
     }
   }

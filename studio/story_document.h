@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "studio/problem.h"
@@ -96,6 +97,7 @@ class StoryDocument {
   bool utf8_ = false;
   std::size_t text_offset_ = 0;  // the byte order mark
   std::vector<DocumentSection> sections_;
+  std::unordered_map<std::string, std::size_t> first_;  // by store::ProfileNameKey
   std::optional<Problem> readonly_;
 };
 

@@ -34,47 +34,55 @@ const char* SeverityName(tools::Severity s) {
 
 }  // namespace
 
-NodeMap StoryNodes(const StoryDocument& document) {
+StoryNodes NodesOf(const StoryDocument& document) {
   const tools::Story story = tools::BuildStory(tools::ParseProfile(document.bytes()));
   // The sections a read meets whose names are paths, by node key.
   std::map<std::string, const DocumentSection*> sections;
   for (const DocumentSection& s : document.sections())
     if (!s.name.empty() && s.name[0] == tools::kRootSection[0] && document.Find(s.name) == &s)
       sections.emplace(tools::NodeKey(s.name), &s);
-  std::map<std::string, std::vector<std::string>> children;
+  StoryNodes nodes;
   for (const auto& [key, s] : sections) {
-    const std::string parent = tools::NodeKey(tools::ParentPath(s->name));
-    if (key != tools::kRootSection && sections.count(parent) != 0) children[parent].push_back(Utf8(s->name));
-  }
-  NodeMap nodes;
-  for (const auto& [key, s] : sections) {
+    StoryNode& node = nodes[s->name];
+    node.path = s->name;
     const auto found = story.nodes.find(key);
     const bool root = key == tools::kRootSection;
-    const std::string parent = tools::ParentPath(s->name);
-    json node = {{"path", Utf8(s->name)},
-                 {"text", s->text ? Utf8(s->text->value) : ""},
-                 {"kind", root ? "root" : found != story.nodes.end() ? KindName(found->second) : "no_text"},
-                 {"line", s->line},
-                 {"text_line", s->text ? s->text->line : 0},
-                 {"parent", !root && sections.count(tools::NodeKey(parent)) != 0 ? json(Utf8(parent)) : json()},
-                 {"children", children[key]}};
-    nodes.emplace(node["path"].get<std::string>(), std::move(node));
+    node.kind = root ? "root" : found != story.nodes.end() ? KindName(found->second) : "no_text";
+    if (s->text) {
+      node.text = s->text->value;
+      node.text_line = s->text->line;
+    }
+    node.line = s->line;
+    const auto parent = sections.find(tools::NodeKey(tools::ParentPath(s->name)));
+    if (!root && parent != sections.end()) {
+      node.parent = parent->second->name;
+      nodes[node.parent].children.push_back(s->name);
+    }
   }
-  if (sections.count(tools::kRootSection) == 0)
-    nodes.emplace(tools::kRootSection, json{{"path", tools::kRootSection}, {"text", ""}, {"kind", "root"}, {"line", 0},
-                                            {"text_line", 0}, {"parent", nullptr}, {"children", json::array()}});
+  StoryNode& root = nodes[tools::kRootSection];
+  root.path = tools::kRootSection;
+  root.kind = "root";
   return nodes;
 }
 
-void NodeChanges(const NodeMap& before, const NodeMap& after, json* changed, json* removed) {
+json NodeJson(const StoryNode& node) {
+  json children = json::array();
+  for (const std::string& c : node.children) children.push_back(Utf8(c));
+  return {{"path", Utf8(node.path)}, {"text", Utf8(node.text)}, {"kind", node.kind},
+          {"line", node.line},       {"text_line", node.text_line},
+          {"parent", node.parent.empty() ? json() : json(Utf8(node.parent))},
+          {"children", std::move(children)}};
+}
+
+void NodeChanges(const StoryNodes& before, const StoryNodes& after, json* changed, json* removed) {
   *changed = json::array();
   *removed = json::array();
   for (const auto& [path, node] : after) {
     const auto old = before.find(path);
-    if (old == before.end() || old->second != node) changed->push_back(node);
+    if (old == before.end() || !(old->second == node)) changed->push_back(NodeJson(node));
   }
   for (const auto& [path, node] : before)
-    if (after.count(path) == 0) removed->push_back(path);
+    if (after.count(path) == 0) removed->push_back(Utf8(path));
 }
 
 json DiagnosticJson(const tools::Diagnostic& d, const StoryDocument* document) {
