@@ -92,29 +92,35 @@ bool SameFileName(const ProfileLayout& layout, std::string_view file_name, std::
   return ok && SameProfileName(text::View(converted), name);
 }
 
+// The bytes of the line break at `pos` (a CR or an LF): CR LF is one line
+// break, and any other CR or LF is one of its own, as editors count lines.
+std::size_t LineBreakSize(std::string_view bytes, std::size_t pos) {
+  return bytes[pos] == '\r' && pos + 1 < bytes.size() && bytes[pos + 1] == '\n' ? 2 : 1;
+}
+
 // One line of the file: the bytes up to the next line break, without the
-// blanks at both ends. Runs of CR and LF end a line together, so blank lines
-// vanish.
+// blanks at both ends. Blank lines are skipped, but they count: `number` is
+// the line an editor shows.
 struct LineCursor {
   std::string_view bytes;
   std::size_t pos = 0;
-  int number = 0;
+  int number = 0;  // of the line last handed back, from 1
+  int next = 1;    // of the line that begins at pos
 
   bool Next(std::string_view* line) {
     while (pos < bytes.size()) {
       const std::size_t start = pos;
       while (pos < bytes.size() && !IsLineBreak(bytes[pos])) ++pos;
       const std::size_t end = pos;
-      while (pos < bytes.size() && IsLineBreak(bytes[pos])) {
-        // CR LF is one line break; any other CR or LF is one of its own.
-        if (bytes[pos] == '\r' && pos + 1 < bytes.size() && bytes[pos + 1] == '\n') ++pos;
-        ++pos;
-        ++number;
+      const int here = next;
+      if (pos < bytes.size()) {
+        pos += LineBreakSize(bytes, pos);
+        ++next;
       }
-      if (pos == bytes.size() && end == pos) ++number;
       const std::string_view t = TrimLeft(TrimRight(bytes.substr(start, end - start)));
       if (!t.empty()) {
         *line = t;
+        number = here;
         return true;
       }
     }
@@ -383,6 +389,19 @@ std::size_t HeaderLineEnd(std::string_view body, std::string_view name) {
 }  // namespace
 
 std::string_view TrimProfileBlanks(std::string_view v) { return TrimLeft(TrimRight(v)); }
+
+int ProfileLineOf(std::string_view bytes, std::size_t offset) {
+  int line = 1;
+  for (std::size_t pos = 0; pos < offset && pos < bytes.size();) {
+    if (!IsLineBreak(bytes[pos])) {
+      ++pos;
+      continue;
+    }
+    pos += LineBreakSize(bytes, pos);
+    if (pos <= offset) ++line;
+  }
+  return line;
+}
 
 bool SameProfileName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

@@ -55,6 +55,10 @@ ProfileLayout ParseProfile(std::string_view bytes);
 // routines: letters compare without regard to case.
 bool SameProfileName(std::string_view a, std::string_view b);
 
+// The number (from 1) of the line that holds byte `offset` of `bytes`, counted
+// as ProfileKeyLine::line is: CR LF, a lone CR and a lone LF each end a line.
+int ProfileLineOf(std::string_view bytes, std::size_t offset);
+
 // The blanks that the routines remove around names and values.
 std::string_view TrimProfileBlanks(std::string_view v);
 

@@ -106,6 +106,52 @@ TEST(ProfileFormat, LayoutShowsSectionsKeysLinesAndTheOccurrenceUsed) {
   EXPECT_EQ(FindProfileKey(layout, 1, "K"), 1);
 }
 
+// The line numbers of every header and key line in file order, as an editor
+// counts lines: blank lines count, CR LF is one line break, a lone CR or LF
+// is one too, and a byte order mark is no line of its own. The line of a
+// byte offset agrees.
+TEST(ProfileFormat, LineNumbersAreTheLinesAnEditorShows) {
+  struct Case {
+    std::string file;
+    std::vector<int> lines;
+  };
+  const std::vector<Case> cases = {
+      {"[1]\n\xBF\xAA\xCA\xBC=a\n\xBD\xE1\xCA\xF8=end\n\n[11]\n\xBE\xE7\xC7\xE9=end\n\n[12]\n\xBE\xE7\xC7\xE9=die\n",
+       {1, 2, 3, 5, 6, 8, 9}},                                     // blank lines after key lines
+      {"[a]\r\n\r\n\r\nk=v\r\n[b]\r\n  \r\nk=w", {1, 4, 5, 7}},     // after headers, one of blanks only
+      {";c\r\n\r\n[a]\r\n;x\r\n\r\nk=v\r\n", {1, 3, 4, 6}},         // comment lines
+      {"[a]\n\nk=1\r\rj=2\n\r\nz", {1, 3, 5, 7}},                   // LF, CR and CR LF mixed
+      {"[a]\r\n\n\r\r\nk=1", {1, 5}},                               // LF then CR are two breaks
+      {"\xEF\xBB\xBF[a]\r\n\r\nk=v\r\n", {1, 3}},                   // a byte order mark
+      {"\xEF\xBB\xBF\r\n[a]\r\nk=v", {2, 3}},
+      {"\r\n\r\n[a]\r\nk=v", {3, 4}},                               // blank lines first
+      {"[a]\r\nk=v", {1, 2}},                                       // no final line break
+      {"[a]\r\n\r\n\r\n", {1}},
+      {std::string("\xFF\xFE[\0a\0]\0\r\0\n\0\r\0\n\0k\0=\0v\0", 22), {1, 3}},  // UTF-16
+  };
+  for (const Case& c : cases) {
+    const ProfileLayout layout = ParseProfile(c.file);
+    std::vector<int> lines, of_offsets;
+    const auto add = [&](int line, std::string_view name) {
+      lines.push_back(line);
+      of_offsets.push_back(ProfileLineOf(c.file, static_cast<std::size_t>(name.data() - c.file.data())));
+    };
+    for (const ProfileSection& s : layout.sections) {
+      if (s.line != 0) add(s.line, s.name);
+      for (const ProfileKeyLine& k : s.keys) add(k.line, k.name);
+    }
+    EXPECT_EQ(lines, c.lines) << Hex(c.file);
+    // UTF-16 names point into the converted text, not into the file.
+    if (layout.encoding != ProfileEncoding::kUtf16Le) {
+      EXPECT_EQ(of_offsets, c.lines) << Hex(c.file);
+    }
+  }
+  // The second byte of CR LF is on the line that the pair ends.
+  EXPECT_EQ(ProfileLineOf("a\r\nb", 2), 1);
+  EXPECT_EQ(ProfileLineOf("a\r\nb", 3), 2);
+  EXPECT_EQ(ProfileLineOf("a\n\rb", 3), 3);
+}
+
 // Hand-picked files, and many random ones made of the bytes that matter to
 // the format: the fast read must give what the layout gives.
 TEST(ProfileFormat, FastReadAgreesWithTheLayout) {

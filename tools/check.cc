@@ -6,6 +6,7 @@
 #include <set>
 
 #include "store/profile.h"
+#include "store/profile_format.h"
 #include "store/story_name.h"
 #include "text/text.h"
 #include "tools/encoding.h"
@@ -56,10 +57,6 @@ bool IsUtf8(std::string_view b) {
     i += n + 1;
   }
   return true;
-}
-
-int LineOf(std::string_view bytes, std::size_t offset) {
-  return 1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
 }
 
 std::size_t FirstHighByte(std::string_view bytes) {
@@ -168,7 +165,7 @@ bool CheckEncoding(std::string_view bytes, const Reporter& r) {
             "a file as UTF-8 (convert it with --fix-encoding)");
       return true;
     case FileEncoding::kUtf8:
-      r.Add(LineOf(bytes, FirstHighByte(bytes)), Severity::kError, "E002",
+      r.Add(store::ProfileLineOf(bytes, FirstHighByte(bytes)), Severity::kError, "E002",
             u8"文件存成了 UTF-8：插件按 GBK 读，中文全是乱码，“剧情”等键都读不到（用 --fix-encoding 转成 GBK）",
             "the file was saved as UTF-8: the plugins read GBK, so every Chinese text is garbled and keys such as "
             "剧情 are never found (convert it with --fix-encoding)");
@@ -176,7 +173,7 @@ bool CheckEncoding(std::string_view bytes, const Reporter& r) {
     case FileEncoding::kInvalid: {
       char hex[8];
       std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(bytes[bad]));
-      r.Add(LineOf(bytes, bad), Severity::kError, "E003",
+      r.Add(store::ProfileLineOf(bytes, bad), Severity::kError, "E003",
             std::string(u8"不是有效的 GBK 文本：字节 ") + hex + u8" 不成字",
             std::string("not valid GBK: the byte ") + hex + " begins no character");
       return true;
