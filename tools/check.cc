@@ -388,19 +388,15 @@ std::vector<Diagnostic> CheckMainConfig(const std::string& file, std::string_vie
               "the administrator list of group " + ShowGbk(k.name) + " is empty: the group cannot start a story");
         continue;
       }
-      std::string_view rest = k.value;
-      for (;;) {
-        const std::size_t bar = rest.find('|');
-        const std::string_view member = rest.substr(0, bar);
-        const bool last = bar == std::string_view::npos;
-        if ((member.empty() && !last) || member.find_first_of(" \t") != std::string_view::npos)
+      // The members as the start plugin splits the list: by characters, so
+      // the second byte of a two-byte character never separates.
+      for (const text::Text& member : text::Split(k.read, kAdminSeparator))
+        if (member.empty() || text::View(member).find_first_of(" \t") != std::string_view::npos)
           r.Add(k.line, Severity::kWarning, "W203",
-                u8"群 " + ShowGbk(k.name) + u8" 的管理列表里有空的或带空格的账号 " + Quoted(member) + u8"：它不会和任何发言人相同",
+                u8"群 " + ShowGbk(k.name) + u8" 的管理列表里有空的或带空格的账号 " + Quoted(text::View(member)) +
+                    u8"：它不会和任何发言人相同",
                 "the administrator list of group " + ShowGbk(k.name) + " holds an empty or blank-holding member " +
-                    Quoted(member) + ": it never equals a sender");
-        if (last) break;
-        rest.remove_prefix(bar + 1);
-      }
+                    Quoted(text::View(member)) + ": it never equals a sender");
     }
   }
 

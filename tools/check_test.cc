@@ -88,6 +88,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ConfigProblems, testing::Values(
   Case{"config_no_admin.ini", {u8"config_no_admin.ini:1: error E201: 没有“群生存权限管理”节：谁都不能开始游戏"}},
   Case{"config_empty_admin.ini", {u8"config_empty_admin.ini:2: warning W202: 群 10001 的管理列表是空的：这个群不能开始游戏"}},
   Case{"config_admin_blank.ini", {u8"config_admin_blank.ini:2: warning W203: 群 10001 的管理列表里有空的或带空格的账号 \" 20002\"：它不会和任何发言人相同"}},
+  // "亅" is 0x81 0x7C: its second byte is no separator.
+  Case{"config_admin_char_bar.ini", {}},
   Case{"config_story_missing.ini", {u8"config_story_missing.ini:4: error E204: 群 10001 的游戏文件 沙漠.ini 不存在"}},
   Case{"config_story_outside.ini", {u8"config_story_outside.ini:4: error E205: 群 10001 的游戏 \"..\\迷雾森林\" 会离开配置目录：插件拒绝读它"}},
   Case{"config_lines.ini", {u8"config_lines.ini:5: warning W203: 群 10001 的管理列表里有空的或带空格的账号 \" 20002\"：它不会和任何发言人相同",
