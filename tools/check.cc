@@ -20,8 +20,9 @@ class Reporter {
   Reporter(const std::string& file, Language language, std::vector<Diagnostic>* out)
       : file_(file), language_(language), out_(out) {}
 
-  void Add(int line, Severity severity, const char* code, const std::string& zh, const std::string& en) const {
-    out_->push_back({file_, line < 1 ? 1 : line, severity, code, language_ == Language::kChinese ? zh : en});
+  // The message of `key` in the message table, with its values.
+  void Add(int line, const char* key, const std::vector<std::string>& values = {}) const {
+    out_->push_back(MakeDiagnostic(file_, line, key, language_, values));
   }
 
  private:
@@ -100,36 +101,25 @@ void CheckProfile(const ProfileView& view, const Reporter& r) {
     const ProfileSection* seen = view.Find(s.name);
     if (seen == nullptr) {
       // "[]": a read of the empty name never reaches a section.
-      r.Add(s.line, Severity::kWarning, "W013",
-            u8"节 " + Sec(s.name) + u8" 的名字是空的：插件读不到它",
-            "section " + Sec(s.name) + " has an empty name: the plugins never read it");
+      r.Add(s.line, "W013", {Sec(s.name)});
       continue;
     }
     if (seen != &s) {
-      r.Add(s.line, Severity::kWarning, "W010",
-            u8"节 " + Sec(s.name) + u8" 重复：插件只读第 " + Num(seen->line) + u8" 行的那一节，这一节的键都读不到",
-            "section " + Sec(s.name) + " repeated: the plugins read only the one on line " + Num(seen->line) +
-                ", no key of this one is ever read");
+      r.Add(s.line, "W010", {Sec(s.name), Num(seen->line)});
       continue;
     }
     for (const ProfileKey& k : s.keys) {
       const ProfileKey* first = view.FindKey(s, k.name);
       if (first != &k)
-        r.Add(k.line, Severity::kWarning, "W011",
-              u8"键 " + Quoted(k.name) + u8" 在 " + Sec(s.name) + u8" 里重复：插件读第 " + Num(first->line) + u8" 行的值",
-              "key " + Quoted(k.name) + " repeated in " + Sec(s.name) + ": the plugins read the value on line " +
-                  Num(first->line));
+        r.Add(k.line, "W011", {Quoted(k.name), Sec(s.name), Num(first->line)});
     }
   }
   for (int line : view.lines_before_sections)
-    r.Add(line, Severity::kWarning, "W014", u8"这一行在第一个节之前：插件读不到它",
-          "this line comes before the first section: the plugins never read it");
+    r.Add(line, "W014");
   for (const ProfileSection& s : view.sections)
     for (const ProfileKey& k : s.keys)
       if (k.value.size() >= store::kProfileBufferSize)
-        r.Add(k.line, Severity::kError, "E012",
-              u8"值有 " + Num(k.value.size()) + u8" 字节，插件最多只读到前 10239 字节",
-              "value of " + Num(k.value.size()) + " bytes: the plugins read at most the first 10239");
+        r.Add(k.line, "E012", {Num(k.value.size())});
 }
 
 // Keys the plugins never read, and lines that are no key at all (a text
@@ -141,13 +131,9 @@ void CheckKeys(const ProfileView& view, const Reporter& r,
     for (const ProfileKey& k : s.keys) {
       if (!k.name.empty() && k.name[0] == ';') continue;
       if (!k.has_value)
-        r.Add(k.line, Severity::kWarning, "W121",
-              u8"这一行没有“=”，插件不读它（一段剧情必须写在同一行）",
-              "this line has no \"=\" and is never read (a text must stay on one line)");
+        r.Add(k.line, "W121");
       else if (!known(s, k))
-        r.Add(k.line, Severity::kWarning, "W120",
-              u8"插件不会读 " + Sec(s.name) + u8" 里的键 " + Quoted(k.name) + u8"（写错了？）",
-              "the plugins never read the key " + Quoted(k.name) + " of " + Sec(s.name) + " (a typo?)");
+        r.Add(k.line, "W120", {Sec(s.name), Quoted(k.name)});
     }
   }
 }
@@ -159,23 +145,15 @@ bool CheckEncoding(std::string_view bytes, const Reporter& r) {
     case FileEncoding::kGbk:
       return true;
     case FileEncoding::kUtf8Bom:
-      r.Add(1, Severity::kWarning, "W001",
-            u8"文件存成了带 BOM 的 UTF-8：游戏文件应当是 GBK；靠 BOM 认出 UTF-8 的读法不是每个 Windows 都有（用 --fix-encoding 转成 GBK）",
-            "the file was saved as UTF-8 with a byte order mark: game files are GBK, and not every Windows reads such "
-            "a file as UTF-8 (convert it with --fix-encoding)");
+      r.Add(1, "W001");
       return true;
     case FileEncoding::kUtf8:
-      r.Add(store::ProfileLineOf(bytes, FirstHighByte(bytes)), Severity::kError, "E002",
-            u8"文件存成了 UTF-8：插件按 GBK 读，中文全是乱码，“剧情”等键都读不到（用 --fix-encoding 转成 GBK）",
-            "the file was saved as UTF-8: the plugins read GBK, so every Chinese text is garbled and keys such as "
-            "剧情 are never found (convert it with --fix-encoding)");
+      r.Add(store::ProfileLineOf(bytes, FirstHighByte(bytes)), "E002");
       return false;
     case FileEncoding::kInvalid: {
       char hex[8];
       std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(bytes[bad]));
-      r.Add(store::ProfileLineOf(bytes, bad), Severity::kError, "E003",
-            std::string(u8"不是有效的 GBK 文本：字节 ") + hex + u8" 不成字",
-            std::string("not valid GBK: the byte ") + hex + " begins no character");
+      r.Add(store::ProfileLineOf(bytes, bad), "E003", {hex});
       return true;
     }
   }
@@ -185,9 +163,7 @@ bool CheckEncoding(std::string_view bytes, const Reporter& r) {
 void CheckUnreached(const Story& story, const StoryNode& node, const Reporter& r) {
   const std::string key = NodeKey(node.path);
   if (key.compare(0, 1, kRootSection) != 0) {
-    r.Add(node.line, Severity::kError, "E111",
-          Sec(node.path) + u8" 永远到不了：节名不以 1 开头，不在 [1] 之下",
-          Sec(node.path) + " can never be reached: its name does not begin with 1, the root");
+    r.Add(node.line, "E111/root", {Sec(node.path)});
     return;
   }
   std::string at = kRootSection;
@@ -195,34 +171,20 @@ void CheckUnreached(const Story& story, const StoryNode& node, const Reporter& r
     const std::string next = NodeKey(at + c);
     const StoryNode& here = story.nodes.at(NodeKey(at));
     if (here.kind == NodeKind::kDeadEnd) {
-      r.Add(node.line, Severity::kError, "E112",
-            Sec(node.path) + u8" 永远到不了：" + Sec(here.path) + u8" 没有第一个选项 " + Sec(here.path + "1") +
-                u8"，是死路，队伍到那里就死亡",
-            Sec(node.path) + " can never be reached: " + Sec(here.path) + " has no first choice " +
-                Sec(here.path + "1") + ", so it is a dead end and the party dies there");
+      r.Add(node.line, "E112", {Sec(node.path), Sec(here.path), Sec(here.path + "1")});
       return;
     }
     if (here.kind == NodeKind::kEnding) {
-      r.Add(node.line, Severity::kWarning, "W113",
-            Sec(node.path) + u8" 永远到不了：" + Sec(here.path) + u8" 的剧情等于结束文本，故事在那里结束",
-            Sec(node.path) + " can never be reached: the text of " + Sec(here.path) +
-                " equals the ending text, so the story ends there");
+      r.Add(node.line, "W113", {Sec(node.path), Sec(here.path)});
       return;
     }
     const auto found = story.nodes.find(next);
     if (found == story.nodes.end() || !found->second.reached) {
       const std::string rest = node.path.substr(here.path.size());
       if (AllAsciiDigits(rest))
-        r.Add(node.line, Severity::kError, "E111",
-              Sec(node.path) + u8" 永远到不了：路径上的 " + Sec(at + c) + u8" 没有节点（没有这一节或它没有“剧情”）",
-              Sec(node.path) + " can never be reached: " + Sec(at + c) +
-                  " on its path has no node (no such section, or no 剧情 in it)");
+        r.Add(node.line, "E111", {Sec(node.path), Sec(at + c)});
       else
-        r.Add(node.line, Severity::kWarning, "W133",
-              Sec(node.path) + u8" 只能在 " + Sec(here.path) + u8" 发多字符的选项 " + Quoted(rest) +
-                  u8" 到达：路径不记选项的边界，容易混淆",
-              Sec(node.path) + " is reached only by the choice " + Quoted(rest) + " of more than one character at " +
-                  Sec(here.path) + ": paths record no boundaries between choices");
+        r.Add(node.line, "W133", {Sec(node.path), Sec(here.path), Quoted(rest)});
       return;
     }
     at = found->second.path;
@@ -239,17 +201,11 @@ std::set<std::string> CheckNumbering(const Story& story, const Reporter& r) {
     const int top = digits.empty() ? 0 : *digits.rbegin();
     for (int d = 2; d < top; ++d)
       if (digits.count(d) == 0)
-        r.Add(node.line, Severity::kWarning, "W130",
-              Sec(node.path) + u8" 的选项编号有缺口：有 " + Num(top) + u8"，没有 " + Num(d),
-              "the choices of " + Sec(node.path) + " have a gap: " + Num(top) + " but no " + Num(d));
+        r.Add(node.line, "W130", {Sec(node.path), Num(top), Num(d)});
     const auto ten = story.nodes.find(NodeKey(node.path + "10"));
     if (digits.size() >= 9 && digits.count(0) == 0 && ten != story.nodes.end()) {
       tenth.insert(ten->first);
-      r.Add(ten->second.line, Severity::kWarning, "W132",
-            Sec(ten->second.path) + u8" 是 " + Sec(node.path) + u8" 的第十个选项：路径 " + Sec(ten->second.path) +
-                u8" 也是 " + Sec(node.path + "1") + u8" 之后的选项 0，选项最多用 1 到 9",
-            Sec(ten->second.path) + " is the tenth choice of " + Sec(node.path) + ": the same path is choice 0 after " +
-                Sec(node.path + "1") + "; keep choices to 1-9");
+      r.Add(ten->second.line, "W132", {Sec(ten->second.path), Sec(node.path), Sec(node.path + "1")});
     }
   }
   for (const auto& [key, node] : story.nodes) {
@@ -258,15 +214,9 @@ std::set<std::string> CheckNumbering(const Story& story, const Reporter& r) {
     if (story.nodes.count(NodeKey(parent)) == 0) continue;
     const std::string above = ParentPath(parent);
     if (above.empty())
-      r.Add(node.line, Severity::kWarning, "W131",
-            Sec(node.path) + u8" 是 " + Sec(parent) + u8" 的选项 0：选项最好从 1 开始",
-            Sec(node.path) + " is choice 0 of " + Sec(parent) + ": number choices from 1");
+      r.Add(node.line, "W131", {Sec(node.path), Sec(parent)});
     else
-      r.Add(node.line, Severity::kWarning, "W131",
-            Sec(node.path) + u8" 是 " + Sec(parent) + u8" 的选项 0：它的路径也是 " + Sec(above) +
-                u8" 的两位数选项，选项最好从 1 开始",
-            Sec(node.path) + " is choice 0 of " + Sec(parent) + ": its path is also a two-digit choice at " +
-                Sec(above) + "; number choices from 1");
+      r.Add(node.line, "W131/two_digits", {Sec(node.path), Sec(parent), Sec(above)});
   }
   return tenth;
 }
@@ -310,36 +260,27 @@ std::vector<Diagnostic> CheckStory(const std::string& file, std::string_view byt
 
   const ProfileSection* root = view.Find(kRootSection);
   if (root == nullptr) {
-    r.Add(1, Severity::kError, "E101", u8"没有 [1] 节：故事无法开始", "no section [1]: the story cannot start");
+    r.Add(1, "E101");
   } else {
     if (story.start.empty())
-      r.Add(root->line, Severity::kError, "E102", u8"[1] 没有“开始”：插件会回答这个游戏没有配置",
-            "[1] has no 开始: the start plugin answers that the story is not set up");
+      r.Add(root->line, "E102");
     if (story.ending.empty())
-      r.Add(root->line, Severity::kError, "E103", u8"[1] 没有“结束”：故事永远不会结束",
-            "[1] has no 结束: the story can never end");
+      r.Add(root->line, "E103");
   }
   if (!story.ending.empty()) {
     const bool ends = std::any_of(story.nodes.begin(), story.nodes.end(),
                                   [](const auto& n) { return n.second.reached && n.second.kind == NodeKind::kEnding; });
     if (!ends)
-      r.Add(view.FindKey(*root, kEndingKey)->line, Severity::kError, "E104",
-            u8"没有哪个能到达的节点的“剧情”和结束文本完全相同：故事永远不会结束",
-            "no node that can be reached has a 剧情 exactly equal to the ending text: the story can never end");
+      r.Add(view.FindKey(*root, kEndingKey)->line, "E104");
     const std::string loose = LooseForm(story.ending);
     for (const auto& [key, node] : story.nodes)
       if (node.text != story.ending && LooseForm(node.text) == loose)
-        r.Add(node.text_line, Severity::kWarning, "W105",
-              Sec(node.path) + u8" 的剧情和结束文本只差空白或全角半角：结束按完全相同判断，这里不会结束",
-              "the text of " + Sec(node.path) +
-                  " differs from the ending text only in blanks or full-width forms: the ending needs exact equality");
+        r.Add(node.text_line, "W105", {Sec(node.path)});
   }
 
   for (const ProfileSection& s : view.sections)
     if (view.Find(s.name) == &s && !SameName(s.name, kRootSection) && view.Read(s.name, kTextKey).empty())
-      r.Add(s.line, Severity::kError, "E110",
-            Sec(s.name) + u8" 没有“剧情”：选到这里的玩家只会看到“你这是选到哪里去了。”",
-            Sec(s.name) + " has no 剧情: a player who chooses it only gets the reply that the choice leads nowhere");
+      r.Add(s.line, "E110", {Sec(s.name)});
 
   CheckKeys(view, r, [](const ProfileSection& s, const ProfileKey& k) {
     if (SameName(k.name, kTextKey)) return true;
@@ -354,10 +295,7 @@ std::vector<Diagnostic> CheckStory(const std::string& file, std::string_view byt
   for (const std::string& key : story.reached) {
     const StoryNode& node = story.nodes.at(key);
     if (node.kind == NodeKind::kDeadEnd)
-      r.Add(node.text_line, Severity::kNote, "N140",
-            Sec(node.path) + u8" 是死路，队伍在这里死亡并回到开始：“" + ShowGbkOpening(node.text, 20) + u8"”",
-            Sec(node.path) + " is a dead end, the party dies here and goes back to the start: \"" +
-                ShowGbkOpening(node.text, 20) + "\"");
+      r.Add(node.text_line, "N140", {Sec(node.path), ShowGbkOpening(node.text, 20)});
   }
   std::stable_sort(out.begin(), out.end(), [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
   *story_out = std::move(story);
@@ -374,29 +312,22 @@ std::vector<Diagnostic> CheckMainConfig(const std::string& file, std::string_vie
 
   const ProfileSection* admin = view.Find(kAdminSection);
   if (admin == nullptr)
-    r.Add(1, Severity::kError, "E201", u8"没有“群生存权限管理”节：谁都不能开始游戏",
-          "no section 群生存权限管理: nobody can start a story");
+    r.Add(1, "E201");
   for (const ProfileSection& s : view.sections) {
     if (&s != admin) continue;
     if (s.keys.empty())
-      r.Add(s.line, Severity::kWarning, "W202", u8"“群生存权限管理”里没有任何群：谁都不能开始游戏",
-            "群生存权限管理 names no group: nobody can start a story");
+      r.Add(s.line, "W202/no_group");
     for (const ProfileKey& k : s.keys) {
       if (view.FindKey(s, k.name) != &k) continue;
       if (k.value.empty()) {
-        r.Add(k.line, Severity::kWarning, "W202", u8"群 " + ShowGbk(k.name) + u8" 的管理列表是空的：这个群不能开始游戏",
-              "the administrator list of group " + ShowGbk(k.name) + " is empty: the group cannot start a story");
+        r.Add(k.line, "W202", {ShowGbk(k.name)});
         continue;
       }
       // The members as the start plugin splits the list: by characters, so
       // the second byte of a two-byte character never separates.
       for (const text::Text& member : text::Split(k.read, kAdminSeparator))
         if (member.empty() || text::View(member).find_first_of(" \t") != std::string_view::npos)
-          r.Add(k.line, Severity::kWarning, "W203",
-                u8"群 " + ShowGbk(k.name) + u8" 的管理列表里有空的或带空格的账号 " + Quoted(text::View(member)) +
-                    u8"：它不会和任何发言人相同",
-                "the administrator list of group " + ShowGbk(k.name) + " holds an empty or blank-holding member " +
-                    Quoted(text::View(member)) + ": it never equals a sender");
+          r.Add(k.line, "W203", {ShowGbk(k.name), Quoted(text::View(member))});
     }
   }
 
@@ -409,36 +340,26 @@ std::vector<Diagnostic> CheckMainConfig(const std::string& file, std::string_vie
     const ProfileKey* name = view.FindKey(s, kStoryKey);
     if (name == nullptr || name->value.empty()) continue;
     if (!store::IsSafeStoryName(name->value)) {
-      r.Add(name->line, Severity::kError, "E205",
-            u8"群 " + ShowGbk(s.name) + u8" 的游戏 " + Quoted(name->value) + u8" 会离开配置目录：插件拒绝读它",
-            "the story " + Quoted(name->value) + " of group " + ShowGbk(s.name) +
-                " leaves the configuration folder: the plugins refuse it");
+      r.Add(name->line, "E205", {ShowGbk(s.name), Quoted(name->value)});
       continue;
     }
     const std::optional<std::string> bytes_of_story = read_story(name->value);
     if (!bytes_of_story) {
-      r.Add(name->line, Severity::kError, "E204",
-            u8"群 " + ShowGbk(s.name) + u8" 的游戏文件 " + ShowGbk(name->value) + u8".ini 不存在",
-            "the story file " + ShowGbk(name->value) + ".ini of group " + ShowGbk(s.name) + " does not exist");
+      r.Add(name->line, "E204", {ShowGbk(s.name), ShowGbk(name->value)});
       continue;
     }
     const std::string progress = view.Read(s.name, kProgressKey);
     if (progress.empty() || progress == kRootSection) continue;
     const ProfileView story = ParseProfile(*bytes_of_story);
     if (story.Read(progress, kTextKey).empty())
-      r.Add(view.FindKey(s, kProgressKey)->line, Severity::kError, "E206",
-            u8"群 " + ShowGbk(s.name) + u8" 的进度 " + Sec(progress) + u8" 在游戏 " + ShowGbk(name->value) +
-                u8" 里已经没有了：这个群的每个选择都会得到“你这是选到哪里去了。”",
-            "the progress " + Sec(progress) + " of group " + ShowGbk(s.name) + " is no longer a node of the story " +
-                ShowGbk(name->value) + ": every choice of the group leads nowhere");
+      r.Add(view.FindKey(s, kProgressKey)->line, "E206", {ShowGbk(s.name), Sec(progress), ShowGbk(name->value)});
   }
   std::stable_sort(out.begin(), out.end(), [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
   return out;
 }
 
 std::string FormatDiagnostic(const Diagnostic& d) {
-  const char* severity = d.severity == Severity::kError ? "error" : d.severity == Severity::kWarning ? "warning" : "note";
-  return d.file + ":" + std::to_string(d.line) + ": " + severity + " " + d.code + ": " + d.message;
+  return d.file + ":" + std::to_string(d.line) + ": " + SeverityName(d.severity) + " " + d.code + ": " + d.message;
 }
 
 bool HasErrors(const std::vector<Diagnostic>& diagnostics) {

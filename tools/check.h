@@ -9,20 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/check_messages.h"
 #include "tools/story.h"
 
 namespace tools {
-
-enum class Severity { kError, kWarning, kNote };
-enum class Language { kChinese, kEnglish };
-
-struct Diagnostic {
-  std::string file;  // as the operator named it
-  int line = 1;
-  Severity severity = Severity::kError;
-  std::string code;     // E/W/N and three digits; listed in the operator guide
-  std::string message;  // UTF-8
-};
 
 // What a file's bytes are encoded in, as far as the plugins care.
 enum class FileEncoding { kGbk, kUtf8Bom, kUtf8, kInvalid };

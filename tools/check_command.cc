@@ -57,22 +57,16 @@ void FixEncoding(const std::string& path, std::string* bytes, Language language,
   std::size_t bad = 0;
   const FileEncoding encoding = DetectEncoding(*bytes, &bad);
   if (encoding != FileEncoding::kUtf8 && encoding != FileEncoding::kUtf8Bom) return;
-  const bool zh = language == Language::kChinese;
   std::string gbk, backup;
   if (!ConvertUtf8File(*bytes, &gbk)) {
-    out->push_back({label, 1, Severity::kError, "E004",
-                    zh ? u8"无法转成 GBK：有的字在 GBK 里没有；文件没有改动"
-                       : "cannot convert to GBK: some characters have no GBK form; the file is left as it was"});
+    out->push_back(MakeDiagnostic(label, 1, "E004", language));
     return;
   }
   if (!Replace(path, gbk, &backup)) {
-    out->push_back({label, 1, Severity::kError, "E004",
-                    zh ? u8"无法写回转换后的文件；原文件没有改动" : "cannot write the converted file; the file is left as it was"});
+    out->push_back(MakeDiagnostic(label, 1, "E004/write", language));
     return;
   }
-  out->push_back({label, 1, Severity::kNote, "N005",
-                  zh ? u8"已从 UTF-8 转成 GBK，原文件保存在 " + Utf8FromArgument(backup)
-                     : "converted from UTF-8 to GBK, the original kept in " + Utf8FromArgument(backup)});
+  out->push_back(MakeDiagnostic(label, 1, "N005", language, {Utf8FromArgument(backup)}));
   *bytes = gbk;
 }
 
@@ -119,9 +113,7 @@ int CheckCommand(const Args& args) {
   }
   bool errors = false;
   auto unreadable = [&](const std::string& path) {
-    Report(o, {{Utf8FromArgument(path), 1, Severity::kError, "E000",
-                o.language == Language::kChinese ? u8"无法读取这个文件" : "cannot read this file"}},
-           nullptr);
+    Report(o, {MakeDiagnostic(Utf8FromArgument(path), 1, "E000", o.language)}, nullptr);
     errors = true;
   };
   for (const std::string& path : o.stories) {

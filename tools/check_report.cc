@@ -123,9 +123,8 @@ std::string FormatJson(const std::vector<Diagnostic>& diagnostics, const Story* 
   std::string out = "{\"diagnostics\":[";
   bool first = true;
   for (const Diagnostic& d : diagnostics) {
-    const char* severity = d.severity == Severity::kError ? "error" : d.severity == Severity::kWarning ? "warning" : "note";
     out += std::string(first ? "" : ",") + "{\"file\":" + Json(d.file) + ",\"line\":" + std::to_string(d.line) +
-           ",\"severity\":\"" + severity + "\",\"code\":\"" + d.code + "\",\"message\":" + Json(d.message) + "}";
+           ",\"severity\":\"" + SeverityName(d.severity) + "\",\"code\":\"" + d.code + "\",\"message\":" + Json(d.message) + "}";
     first = false;
   }
   out += "]";
