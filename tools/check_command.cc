@@ -1,8 +1,11 @@
 // veldrin check: the checker on story files and the main configuration file,
 // with the safe conversion of files saved as UTF-8.
+#include <CLI/CLI.hpp>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "store/file_name.h"
 #include "tools/check.h"
@@ -14,9 +17,6 @@ namespace tools {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr char kUsage[] =
-    u8"用法：veldrin check [--config 生存配置.ini] [--lang en] [--json] [--fix-encoding] [--no-summary] [游戏.ini ...]\n";
 
 struct CheckOptions {
   std::vector<std::string> stories;
@@ -70,29 +70,6 @@ void FixEncoding(const std::string& path, std::string* bytes, Language language,
   *bytes = gbk;
 }
 
-bool Parse(const Args& args, CheckOptions* o) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--json") {
-      o->json = true;
-    } else if (a == "--fix-encoding") {
-      o->fix = true;
-    } else if (a == "--no-summary") {
-      o->summary = false;
-    } else if ((a == "--config" || a == "--lang") && i + 1 < args.size()) {
-      const std::string& v = args[++i];
-      if (a == "--config") o->config = v;
-      else if (v == "en") o->language = Language::kEnglish;
-      else if (v != "zh") return false;
-    } else if (!a.empty() && a[0] == '-') {
-      return false;
-    } else {
-      o->stories.push_back(a);
-    }
-  }
-  return !o->stories.empty() || !o->config.empty();
-}
-
 void Report(const CheckOptions& o, const std::vector<Diagnostic>& diagnostics, const Story* story) {
   if (o.json) {
     Say(FormatJson(diagnostics, story));
@@ -103,14 +80,7 @@ void Report(const CheckOptions& o, const std::vector<Diagnostic>& diagnostics, c
     for (const std::string& line : FormatSummary(*story, o.language)) Say(line + "\n");
 }
 
-}  // namespace
-
-int CheckCommand(const Args& args) {
-  CheckOptions o;
-  if (!Parse(args, &o)) {
-    SayError(kUsage);
-    return 2;
-  }
+int RunCheck(const CheckOptions& o) {
   bool errors = false;
   auto unreadable = [&](const std::string& path) {
     Report(o, {MakeDiagnostic(Utf8FromArgument(path), 1, "E000", o.language)}, nullptr);
@@ -151,6 +121,27 @@ int CheckCommand(const Args& args) {
     }
   }
   return errors ? 1 : 0;
+}
+
+}  // namespace
+
+Command AddCheckCommand(CLI::App& program) {
+  auto o = std::make_shared<CheckOptions>();
+  CLI::App* check = program.add_subcommand("check", u8"检查故事文件和主配置（生存配置.ini）");
+  check->add_option("stories", o->stories, u8"要检查的故事文件")->type_name(u8"游戏.ini");
+  check->add_option("--config", o->config, u8"连主配置一起检查")->type_name(u8"生存配置.ini");
+  check->add_option_function<std::string>(
+           "--lang", [o](const std::string& lang) { o->language = lang == "en" ? Language::kEnglish : Language::kChinese; },
+           u8"信息的语言：zh（默认）或 en")
+      ->check(CLI::IsMember({"zh", "en"}));
+  check->add_flag("--json", o->json, u8"JSON 输出（每个文件一行）");
+  check->add_flag("--fix-encoding", o->fix, u8"把存成 UTF-8 的文件安全地转成 GBK（留 .bak 备份）");
+  check->add_flag_callback("--no-summary", [o] { o->summary = false; }, u8"只列问题，不要摘要和路径");
+  check->parse_complete_callback([o] {
+    if (o->stories.empty() && o->config.empty())
+      throw CLI::ValidationError("check", u8"至少要一个游戏文件或 --config");
+  });
+  return {check, [o] { return RunCheck(*o); }};
 }
 
 }  // namespace tools

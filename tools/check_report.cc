@@ -1,5 +1,5 @@
 // The checker's summary of a story, the walk of every path, and JSON output.
-#include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "tools/check.h"
 #include "tools/encoding.h"
@@ -60,27 +60,10 @@ Figures Count(const Story& story) {
   return f;
 }
 
-std::string Json(std::string_view utf8) {
-  std::string out = "\"";
-  for (char c : utf8) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned char>(c));
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
-std::string JsonChoices(const StoryNode& node) {
-  std::string out = "[";
-  for (const std::string& c : Choices(node.path)) out += (out.size() > 1 ? "," : "") + Json(ShowGbk(c));
-  return out + "]";
+nlohmann::ordered_json JsonChoices(const StoryNode& node) {
+  nlohmann::ordered_json choices = nlohmann::ordered_json::array();
+  for (const std::string& c : Choices(node.path)) choices.push_back(ShowGbk(c));
+  return choices;
 }
 
 }  // namespace
@@ -120,32 +103,35 @@ std::vector<std::string> FormatSummary(const Story& story, Language language) {
 }
 
 std::string FormatJson(const std::vector<Diagnostic>& diagnostics, const Story* story) {
-  std::string out = "{\"diagnostics\":[";
-  bool first = true;
-  for (const Diagnostic& d : diagnostics) {
-    out += std::string(first ? "" : ",") + "{\"file\":" + Json(d.file) + ",\"line\":" + std::to_string(d.line) +
-           ",\"severity\":\"" + SeverityName(d.severity) + "\",\"code\":\"" + d.code + "\",\"message\":" + Json(d.message) + "}";
-    first = false;
-  }
-  out += "]";
+  using Json = nlohmann::ordered_json;
+  Json out;
+  out["diagnostics"] = Json::array();
+  for (const Diagnostic& d : diagnostics)
+    out["diagnostics"].push_back({{"file", d.file},
+                                  {"line", d.line},
+                                  {"severity", SeverityName(d.severity)},
+                                  {"code", d.code},
+                                  {"message", d.message}});
   if (story != nullptr) {
     const Figures f = Count(*story);
-    out += ",\"summary\":{\"nodes\":" + std::to_string(f.nodes) + ",\"reachable\":" + std::to_string(f.reached) +
-           ",\"endings\":" + std::to_string(f.endings) + ",\"deaths\":" + std::to_string(f.deaths) +
-           ",\"deepest\":" + std::to_string(f.deepest ? f.deepest->depth : 0) +
-           ",\"longest_text_characters\":" + std::to_string(f.longest_characters) + "},\"paths\":[";
-    first = true;
-    for (const StoryNode* leaf : Leaves(*story)) {
-      out += std::string(first ? "" : ",") + "{\"kind\":\"" + (leaf->kind == NodeKind::kEnding ? "ending" : "death") +
-             "\",\"path\":" + Json(ShowGbk(leaf->path)) + ",\"choices\":" + JsonChoices(*leaf) +
-             ",\"line\":" + std::to_string(leaf->text_line) + "}";
-      first = false;
-    }
-    out += "]";
+    out["summary"] = {{"nodes", f.nodes},
+                      {"reachable", f.reached},
+                      {"endings", f.endings},
+                      {"deaths", f.deaths},
+                      {"deepest", f.deepest ? f.deepest->depth : 0},
+                      {"longest_text_characters", f.longest_characters}};
+    out["paths"] = Json::array();
+    for (const StoryNode* leaf : Leaves(*story))
+      out["paths"].push_back({{"kind", leaf->kind == NodeKind::kEnding ? "ending" : "death"},
+                              {"path", ShowGbk(leaf->path)},
+                              {"choices", JsonChoices(*leaf)},
+                              {"line", leaf->text_line}});
     const StoryNode* shortest = ShortestEnding(*story);
-    out += ",\"shortest_ending\":" + (shortest ? JsonChoices(*shortest) : std::string("null"));
+    out["shortest_ending"] = shortest ? JsonChoices(*shortest) : Json(nullptr);
   }
-  return out + "}\n";
+  // A file name that is not UTF-8 (natively the bytes of the argument) must
+  // not end the output: such bytes become U+FFFD.
+  return out.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace tools

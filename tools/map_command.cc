@@ -1,6 +1,9 @@
 // veldrin map: the story tree as DOT, and as SVG through Graphviz.
+#include <CLI/CLI.hpp>
+
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "tools/check.h"
 #include "tools/commands.h"
@@ -9,23 +12,18 @@
 #include "tools/stage.h"
 
 namespace tools {
+namespace {
 
-int MapCommand(const Args& args) {
-  std::string story_path, dot_path, svg_path;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "-o" && i + 1 < args.size())
-      dot_path = args[++i];
-    else if (args[i] == "--svg" && i + 1 < args.size())
-      svg_path = args[++i];
-    else if (story_path.empty() && !args[i].empty() && args[i][0] != '-')
-      story_path = args[i];
-    else
-      story_path.clear(), i = args.size();
-  }
-  if (story_path.empty()) {
-    SayError(u8"用法：veldrin map 游戏.ini [-o 图.dot] [--svg 图.svg]\n");
-    return 2;
-  }
+struct MapOptions {
+  std::string story;
+  std::string dot;  // a file for the DOT graph; standard output without it
+  std::string svg;
+};
+
+int RunMap(const MapOptions& o) {
+  const std::string& story_path = o.story;
+  const std::string& dot_path = o.dot;
+  const std::string& svg_path = o.svg;
   std::ifstream in(story_path, std::ios::binary);
   if (!in) {
     SayError(u8"无法读取 " + Utf8FromArgument(story_path) + "\n");
@@ -53,6 +51,17 @@ int MapCommand(const Args& args) {
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+Command AddMapCommand(CLI::App& program) {
+  auto o = std::make_shared<MapOptions>();
+  CLI::App* map = program.add_subcommand("map", u8"画出故事树：Graphviz 的 DOT，或者 SVG");
+  map->add_option("story", o->story, u8"故事文件")->type_name(u8"游戏.ini")->required();
+  map->add_option("-o", o->dot, u8"把 DOT 写进这个文件（不写就输出到标准输出）")->type_name(u8"图.dot");
+  map->add_option("--svg", o->svg, u8"用 Graphviz 的 dot 画成 SVG")->type_name(u8"图.svg");
+  return {map, [o] { return RunMap(*o); }};
 }
 
 }  // namespace tools

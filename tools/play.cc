@@ -2,6 +2,8 @@
 // libraries, sends each typed line to the right plugin's plugmain as a group
 // message, and shows the messages our host library posts as they arrive,
 // before the reply of the same call.
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -34,10 +36,6 @@ struct PlayOptions {
   bool in_place = false;
   bool staged = false;
 };
-
-constexpr char kUsage[] =
-    u8"用法：veldrin play [--dir 运行目录] [--plugins 插件目录] [--group 群号] [--sender 账号]\n"
-    u8"                   [--script 文件|-] [--no-pause] [--from 节点 [--story 游戏名]] [--in-place]\n";
 
 constexpr char kHelp[] =
     u8"  #开始 游戏名    交给 Ostrelle（开始游戏，要管理员）\n"
@@ -221,54 +219,12 @@ class Session {
 
 Session* Session::current_ = nullptr;
 
-bool ParsePlay(const Args& args, PlayOptions* o) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool has_value = i + 1 < args.size();
-    bool ok = true;
-    if (a == "--no-pause") {
-      o->no_pause = true;
-    } else if (a == "--in-place") {
-      o->in_place = true;
-    } else if (a == "--staged") {
-      o->staged = true;
-    } else if (!has_value) {
-      return false;
-    } else if (a == "--dir") {
-      o->dir = args[++i];
-    } else if (a == "--plugins") {
-      o->plugins = args[++i];
-    } else if (a == "--group") {
-      o->group = GbkArgument(args[++i], &ok);
-    } else if (a == "--sender") {
-      o->sender = GbkArgument(args[++i], &ok);
-    } else if (a == "--script") {
-      o->script = args[++i];
-    } else if (a == "--story") {
-      o->story = GbkArgument(args[++i], &ok);
-    } else if (a == "--from") {
-      o->from = GbkArgument(args[++i], &ok);
-    } else {
-      return false;
-    }
-    if (!ok) return false;
-  }
-  return true;
-}
-
 bool SameDirectory(const std::string& a, const std::string& b) {
   std::error_code ec;
   return std::filesystem::equivalent(PathFromText(a), PathFromText(b), ec);
 }
 
-}  // namespace
-
-int PlayCommand(const Args& args, const Args& whole) {
-  PlayOptions options;
-  if (!ParsePlay(args, &options)) {
-    SayError(kUsage);
-    return 2;
-  }
+int RunPlay(const PlayOptions& options, const Args& whole) {
   const std::string program_dir = ProgramDirectory();
   if (!options.staged && !options.dir.empty() && !SameDirectory(options.dir, program_dir)) {
     Args again = whole;
@@ -305,6 +261,40 @@ int PlayCommand(const Args& args, const Args& whole) {
   while (std::getline(in, line))
     if (!session.Handle(line, true)) break;
   return 0;
+}
+
+// An option whose text the plugins get: given in the terminal's encoding (on
+// Windows the ANSI code page), kept as GBK.
+CLI::Option* AddGbkOption(CLI::App* app, const char* name, std::string* gbk, const char* description) {
+  return app->add_option_function<std::string>(
+      name,
+      [gbk, name](const std::string& argument) {
+        bool ok = false;
+        *gbk = GbkArgument(argument, &ok);
+        if (!ok) throw CLI::ValidationError(name, u8"有 GBK 里没有的字");
+      },
+      description);
+}
+
+}  // namespace
+
+Command AddPlayCommand(CLI::App& program, const Args& whole) {
+  auto o = std::make_shared<PlayOptions>();
+  CLI::App* play = program.add_subcommand("play", u8"在控制台里试玩：载入两个真插件，把输入的每一行当成群消息");
+  play->add_option("--dir", o->dir, u8"机器人主程序的文件夹（在它的游戏文件的副本上试玩）")->type_name(u8"运行目录");
+  // The program adds its own --plugins when it runs again from a stage.
+  play->add_option("--plugins", o->plugins, u8"从这个文件夹载入两个插件（默认：veldrin 所在的文件夹）")
+      ->type_name(u8"插件目录")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  AddGbkOption(play, "--group", &o->group, u8"群号（默认 10001）")->type_name(u8"群号");
+  AddGbkOption(play, "--sender", &o->sender, u8"发言人账号（默认 20001）")->type_name(u8"账号");
+  play->add_option("--script", o->script, u8"按文件里的步骤走，一行一条消息（- 表示标准输入）")->type_name(u8"文件|-");
+  play->add_flag("--no-pause", o->no_pause, u8"每次选择前清掉本群的“时间”，不用等两秒");
+  CLI::Option* from = AddGbkOption(play, "--from", &o->from, u8"从这个节点开始测")->type_name(u8"节点");
+  AddGbkOption(play, "--story", &o->story, u8"和 --from 一起用：要测的游戏")->type_name(u8"游戏名")->needs(from);
+  play->add_flag("--in-place", o->in_place, u8"直接在运行目录的文件上试玩（会写进真实的生存配置.ini）");
+  play->add_flag("--staged", o->staged)->group("");
+  return {play, [o, whole] { return RunPlay(*o, whole); }};
 }
 
 }  // namespace tools

@@ -3,8 +3,8 @@
 (natively, or the Windows program with the real DLLs under Wine) against a
 golden transcript, and the check and map commands as an operator runs them.
 
-Usage: tools_test.py --veldrin PROGRAM --examples DIR [--wine WINE] play NAME|check-golden
-       tools_test.py --veldrin PROGRAM --examples DIR check-cli|check-golden|fix-encoding|map-svg|play-in-place
+Usage: tools_test.py --veldrin PROGRAM --examples DIR [--wine WINE] play NAME|check-golden|command-line
+       tools_test.py --veldrin PROGRAM --examples DIR check-cli|fix-encoding|map-svg|play-in-place
 """
 import argparse
 import json
@@ -97,6 +97,38 @@ def snapshot(directory):
 
 def run(args, *options):
     return subprocess.run([args.veldrin] + list(options), capture_output=True, timeout=120)
+
+
+def program(args):
+    """The command that runs veldrin: under Wine for the Windows program."""
+    return [args.wine, args.veldrin] if args.wine else [args.veldrin]
+
+
+def command_line(args):
+    """Help and the version on standard output with status 0; a command line
+    that cannot be used on standard error with status 2."""
+    cases = [
+        (["--help"], 0, b"Usage: veldrin [OPTIONS] SUBCOMMAND"),
+        (["play", "--help"], 0, b"Usage: veldrin play [OPTIONS]"),
+        (["check", "--help"], 0, b"Usage: veldrin check [OPTIONS]"),
+        (["map", "--help"], 0, b"Usage: veldrin map [OPTIONS] story"),
+        (["--version"], 0, b"."),
+        ([], 2, b"A subcommand is required"),
+        (["check", "--bogus", "a.ini"], 2, b"--bogus"),
+        (["check", "--config"], 2, b"--config"),
+        (["check", "--lang", "fr", "a.ini"], 2, b"--lang"),
+        (["check"], 2, b"--config"),
+        (["map"], 2, b"story"),
+        (["map", "a.ini", "--svg"], 2, b"--svg"),
+        (["play", "--story", "x"], 2, b"--from"),
+        (["--encoding", "latin1", "check", "a.ini"], 2, b"--encoding"),
+    ]
+    for options, status, shown in cases:
+        result = subprocess.run(program(args) + options, capture_output=True, timeout=120)
+        wanted, other = (result.stdout, result.stderr) if status == 0 else (result.stderr, result.stdout)
+        if result.returncode != status or shown not in wanted or other:
+            fail("veldrin %s: status %d (wanted %d)\nstdout: %r\nstderr: %r" %
+                 (" ".join(options), result.returncode, status, result.stdout, result.stderr))
 
 
 def check_cli(args):
@@ -207,7 +239,7 @@ def main():
     if args.test == "play":
         play(args, args.name)
     else:
-        {"check-cli": check_cli, "check-golden": check_golden, "fix-encoding": fix_encoding, "map-svg": map_svg,
+        {"command-line": command_line, "check-cli": check_cli, "check-golden": check_golden, "fix-encoding": fix_encoding, "map-svg": map_svg,
          "play-in-place": play_in_place}[args.test](args)
     print("ok")
 
