@@ -358,10 +358,6 @@ std::vector<Diagnostic> CheckMainConfig(const std::string& file, std::string_vie
   return out;
 }
 
-std::string FormatDiagnostic(const Diagnostic& d) {
-  return d.file + ":" + std::to_string(d.line) + ": " + SeverityName(d.severity) + " " + d.code + ": " + d.message;
-}
-
 bool HasErrors(const std::vector<Diagnostic>& diagnostics) {
   return std::any_of(diagnostics.begin(), diagnostics.end(),
                      [](const Diagnostic& d) { return d.severity == Severity::kError; });

@@ -36,9 +36,6 @@ using StoryReader = std::function<std::optional<std::string>(std::string_view st
 std::vector<Diagnostic> CheckMainConfig(const std::string& file, std::string_view bytes, Language language,
                                         const StoryReader& read_story);
 
-// "file:line: error|warning|note CODE: message"
-std::string FormatDiagnostic(const Diagnostic& d);
-
 // The summary and the walk of every path, as lines of UTF-8 text.
 std::vector<std::string> FormatSummary(const Story& story, Language language);
 

@@ -11,7 +11,8 @@
 #include "tools/check.h"
 #include "tools/commands.h"
 #include "tools/console.h"
-#include "tools/stage.h"
+#include "tools/input_file.h"
+#include "tools/native_path.h"
 
 namespace tools {
 namespace {
@@ -26,12 +27,6 @@ struct CheckOptions {
   bool fix = false;
   bool summary = true;
 };
-
-std::optional<std::string> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Keeps the original next to the file under the first free name
 // file.bak, file.bak1, ... and replaces the file through a temporary file.
@@ -82,39 +77,42 @@ void Report(const CheckOptions& o, const std::vector<Diagnostic>& diagnostics, c
 
 int RunCheck(const CheckOptions& o) {
   bool errors = false;
-  auto unreadable = [&](const std::string& path) {
-    Report(o, {MakeDiagnostic(Utf8FromArgument(path), 1, "E000", o.language)}, nullptr);
+  auto unreadable = [&](const std::string& path, const InputFile& file) {
+    Report(o, {UnreadableDiagnostic(Utf8FromArgument(path), file, o.language)}, nullptr);
     errors = true;
   };
   for (const std::string& path : o.stories) {
-    std::optional<std::string> bytes = ReadBytes(path);
-    if (!bytes) {
-      unreadable(path);
+    InputFile file = ReadInputFile(path);
+    if (file.problem != InputProblem::kNone) {
+      unreadable(path, file);
       continue;
     }
     std::vector<Diagnostic> diagnostics;
-    if (o.fix) FixEncoding(path, &*bytes, o.language, &diagnostics);
+    if (o.fix) FixEncoding(path, &file.bytes, o.language, &diagnostics);
     std::optional<Story> story;
-    for (Diagnostic& d : CheckStory(Utf8FromArgument(path), *bytes, o.language, &story))
+    for (Diagnostic& d : CheckStory(Utf8FromArgument(path), file.bytes, o.language, &story))
       diagnostics.push_back(std::move(d));
     errors |= HasErrors(diagnostics);
     Report(o, diagnostics, story ? &*story : nullptr);
   }
   if (!o.config.empty()) {
-    std::optional<std::string> bytes = ReadBytes(o.config);
-    if (!bytes) {
-      unreadable(o.config);
+    InputFile file = ReadInputFile(o.config);
+    if (file.problem != InputProblem::kNone) {
+      unreadable(o.config, file);
     } else {
       std::vector<Diagnostic> diagnostics;
-      if (o.fix) FixEncoding(o.config, &*bytes, o.language, &diagnostics);
+      if (o.fix) FixEncoding(o.config, &file.bytes, o.language, &diagnostics);
       // Story files lie next to the main configuration file, in the
       // configuration root.
       const std::string root = TextFromPath(PathFromText(o.config).parent_path());
-      const StoryReader read_story = [&root](std::string_view name) {
+      const StoryReader read_story = [&root](std::string_view name) -> std::optional<std::string> {
         const text::Text native = store::NativeFileName(std::string("\\") + std::string(name) + ".ini");
-        return native.empty() ? std::nullopt : ReadBytes((root.empty() ? "." : root) + std::string(native.data(), native.size()));
+        if (native.empty()) return std::nullopt;
+        InputFile story = ReadInputFile((root.empty() ? "." : root) + std::string(native.data(), native.size()));
+        if (story.problem != InputProblem::kNone) return std::nullopt;
+        return std::move(story.bytes);
       };
-      for (Diagnostic& d : CheckMainConfig(Utf8FromArgument(o.config), *bytes, o.language, read_story))
+      for (Diagnostic& d : CheckMainConfig(Utf8FromArgument(o.config), file.bytes, o.language, read_story))
         diagnostics.push_back(std::move(d));
       errors |= HasErrors(diagnostics);
       Report(o, diagnostics, nullptr);

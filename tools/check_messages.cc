@@ -13,7 +13,10 @@ constexpr Severity N = Severity::kNote;
 // In code order; the operator guide lists the same codes with the same
 // severities.
 const std::vector<MessageRow> kMessages = {
-    {"E000", E, "", u8"无法读取这个文件", "cannot read this file"},
+    {"E000", E, "reason", u8"无法读取这个文件：{reason}", "cannot read this file: {reason}"},
+    {"E000/folder", E, "", u8"无法读取：这是一个文件夹，不是文件", "cannot read this: it is a folder, not a file"},
+    {"E000/missing", E, "", u8"无法读取：没有这个文件", "cannot read this: there is no such file"},
+    {"E000/denied", E, "", u8"无法读取：没有读这个文件的权限", "cannot read this file: permission denied"},
     {"W001", W, "",
      u8"文件存成了带 BOM 的 UTF-8：游戏文件应当是 GBK；靠 BOM 认出 UTF-8 的读法不是每个 Windows 都有（用 --fix-encoding 转成 GBK）",
      "the file was saved as UTF-8 with a byte order mark: game files are GBK, and not every Windows reads such a file "
@@ -157,6 +160,10 @@ Diagnostic MakeDiagnostic(const std::string& file, int line, std::string_view ke
   if (names.size() != values.size()) throw std::logic_error("wrong number of values for " + std::string(key));
   return {file, line < 1 ? 1 : line, row.severity, std::string(CodeOf(key)),
           Fill(language == Language::kChinese ? row.zh : row.en, names, values)};
+}
+
+std::string FormatDiagnostic(const Diagnostic& d) {
+  return d.file + ":" + std::to_string(d.line) + ": " + SeverityName(d.severity) + " " + d.code + ": " + d.message;
 }
 
 }  // namespace tools

@@ -45,4 +45,7 @@ const char* SeverityName(Severity severity);
 Diagnostic MakeDiagnostic(const std::string& file, int line, std::string_view key, Language language,
                           const std::vector<std::string>& values = {});
 
+// "file:line: error|warning|note CODE: message"
+std::string FormatDiagnostic(const Diagnostic& d);
+
 }  // namespace tools

@@ -8,6 +8,7 @@
 #include "tools/check.h"
 #include "tools/commands.h"
 #include "tools/console.h"
+#include "tools/input_file.h"
 #include "tools/map.h"
 #include "tools/stage.h"
 
@@ -24,14 +25,13 @@ int RunMap(const MapOptions& o) {
   const std::string& story_path = o.story;
   const std::string& dot_path = o.dot;
   const std::string& svg_path = o.svg;
-  std::ifstream in(story_path, std::ios::binary);
-  if (!in) {
-    SayError(u8"无法读取 " + Utf8FromArgument(story_path) + "\n");
+  const InputFile file = ReadInputFile(story_path);
+  if (file.problem != InputProblem::kNone) {
+    SayError(FormatDiagnostic(UnreadableDiagnostic(Utf8FromArgument(story_path), file, Language::kChinese)) + "\n");
     return 1;
   }
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::optional<Story> story;
-  CheckStory(Utf8FromArgument(story_path), bytes, Language::kChinese, &story);
+  CheckStory(Utf8FromArgument(story_path), file.bytes, Language::kChinese, &story);
   if (!story) {
     SayError(Utf8FromArgument(story_path) + u8"：不是 GBK 文件，先运行 veldrin check --fix-encoding\n");
     return 1;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 #include "store/run_directory.h"
 #include "store/store.h"
@@ -16,6 +17,7 @@
 #include "tools/console.h"
 #include "tools/game_names.h"
 #include "tools/host_post.h"
+#include "tools/input_file.h"
 #include "tools/plugin_library.h"
 #include "tools/stage.h"
 
@@ -236,6 +238,17 @@ int RunPlay(const PlayOptions& options, const Args& whole) {
     return status < 0 ? 1 : status;
   }
 
+  std::istringstream file;
+  if (!options.script.empty() && options.script != "-") {
+    const InputFile script = ReadInputFile(options.script);
+    if (script.problem != InputProblem::kNone) {
+      SayError(FormatDiagnostic(UnreadableDiagnostic(Utf8FromArgument(options.script), script, Language::kChinese)) +
+               "\n");
+      return 1;
+    }
+    file.str(script.bytes);
+  }
+
   Session session(options);
   if (!session.Open()) return 1;
   if (!options.from.empty() && !session.StartAt(options.story, options.from)) return 1;
@@ -247,14 +260,6 @@ int RunPlay(const PlayOptions& options, const Args& whole) {
       if (!std::getline(std::cin, line) || !session.Handle(line, false)) break;
     }
     return 0;
-  }
-  std::ifstream file;
-  if (options.script != "-") {
-    file.open(options.script, std::ios::binary);
-    if (!file) {
-      SayError(u8"无法读取 " + Utf8FromArgument(options.script) + "\n");
-      return 1;
-    }
   }
   std::istream& in = options.script == "-" ? std::cin : file;
   std::string line;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/native_path.h"
+
 namespace tools {
 
 // The directory of this program's executable file.
@@ -21,11 +23,6 @@ std::string ProgramDirectory();
 // `error` filled (UTF-8).
 int RunFromStage(const std::string& run_dir, const std::string& library_dir, bool in_place,
                  const std::vector<std::string>& args, std::string* error);
-
-// Platform part: a path from a narrow text as the program gets and gives
-// them (natively UTF-8, on Windows the ANSI code page), and back.
-std::filesystem::path PathFromText(const std::string& text);
-std::string TextFromPath(const std::filesystem::path& path);
 
 // Platform part: runs `program` (a path, or a bare name searched on the
 // PATH) with `args` (not including the program itself) on this process's

@@ -3,7 +3,7 @@
 (natively, or the Windows program with the real DLLs under Wine) against a
 golden transcript, and the check and map commands as an operator runs them.
 
-Usage: tools_test.py --veldrin PROGRAM --examples DIR [--wine WINE] play NAME|check-golden|command-line
+Usage: tools_test.py --veldrin PROGRAM --examples DIR [--wine WINE] play NAME|check-golden|command-line|unreadable
        tools_test.py --veldrin PROGRAM --examples DIR check-cli|fix-encoding|map-svg|play-in-place
 """
 import argparse
@@ -149,6 +149,29 @@ def check_cli(args):
         fail("JSON diagnostics: %r" % report["diagnostics"])
 
 
+def unreadable(args):
+    """A folder and a missing file get the same message and status from
+    every command, natively and on Windows."""
+    folder = ["文件夹.ini:1: error E000: 无法读取：这是一个文件夹，不是文件"]
+    missing = ["没有.ini:1: error E000: 无法读取：没有这个文件"]
+    cases = [
+        (["check", "文件夹.ini", "没有.ini"], folder + missing, []),
+        (["check", "--config", "文件夹.ini"], folder, []),
+        (["map", "文件夹.ini"], [], folder),
+        (["map", "没有.ini"], [], missing),
+        (["play", "--script", "文件夹.ini"], [], folder),
+    ]
+    with tempfile.TemporaryDirectory() as work:
+        os.mkdir(os.path.join(work, "文件夹.ini"))
+        for options, stdout, stderr in cases:
+            result = subprocess.run(program(args) + ["--encoding", "utf-8"] + options, cwd=work, capture_output=True,
+                                    timeout=120)
+            out = result.stdout.decode("utf-8").replace("\r", "").splitlines()
+            err = result.stderr.decode("utf-8").replace("\r", "").splitlines()
+            if (result.returncode, out, err) != (1, stdout, stderr):
+                fail("veldrin %s: status %d\nstdout: %r\nstderr: %r" % (" ".join(options), result.returncode, out, err))
+
+
 def fix_encoding(args):
     with tempfile.TemporaryDirectory() as work:
         for name in ("utf8.ini", "bom.ini"):
@@ -239,7 +262,7 @@ def main():
     if args.test == "play":
         play(args, args.name)
     else:
-        {"command-line": command_line, "check-cli": check_cli, "check-golden": check_golden, "fix-encoding": fix_encoding, "map-svg": map_svg,
+        {"command-line": command_line, "unreadable": unreadable, "check-cli": check_cli, "check-golden": check_golden, "fix-encoding": fix_encoding, "map-svg": map_svg,
          "play-in-place": play_in_place}[args.test](args)
     print("ok")
 
