@@ -303,7 +303,7 @@ std::vector<Diagnostic> CheckStory(const std::string& file, std::string_view byt
 }
 
 std::vector<Diagnostic> CheckMainConfig(const std::string& file, std::string_view bytes, Language language,
-                                        const StoryReader& read_story) {
+                                        const StoryReader& read_story, ConfigFigures* figures) {
   std::vector<Diagnostic> out;
   const Reporter r(file, language, &out);
   if (!CheckEncoding(bytes, r)) return out;
@@ -319,6 +319,7 @@ std::vector<Diagnostic> CheckMainConfig(const std::string& file, std::string_vie
       r.Add(s.line, "W202/no_group");
     for (const ProfileKey& k : s.keys) {
       if (view.FindKey(s, k.name) != &k) continue;
+      if (figures != nullptr && !k.value.empty() && k.name[0] != ';') ++figures->groups;
       if (k.value.empty()) {
         r.Add(k.line, "W202", {ShowGbk(k.name)});
         continue;
@@ -339,6 +340,7 @@ std::vector<Diagnostic> CheckMainConfig(const std::string& file, std::string_vie
     if (&s == admin || view.Find(s.name) != &s) continue;
     const ProfileKey* name = view.FindKey(s, kStoryKey);
     if (name == nullptr || name->value.empty()) continue;
+    if (figures != nullptr) ++figures->playing;
     if (!store::IsSafeStoryName(name->value)) {
       r.Add(name->line, "E205", {ShowGbk(s.name), Quoted(name->value)});
       continue;
@@ -361,6 +363,11 @@ std::vector<Diagnostic> CheckMainConfig(const std::string& file, std::string_vie
 bool HasErrors(const std::vector<Diagnostic>& diagnostics) {
   return std::any_of(diagnostics.begin(), diagnostics.end(),
                      [](const Diagnostic& d) { return d.severity == Severity::kError; });
+}
+
+bool HasProblems(const std::vector<Diagnostic>& diagnostics) {
+  return std::any_of(diagnostics.begin(), diagnostics.end(),
+                     [](const Diagnostic& d) { return d.severity != Severity::kNote; });
 }
 
 }  // namespace tools

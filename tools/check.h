@@ -32,17 +32,33 @@ std::vector<Diagnostic> CheckStory(const std::string& file, std::string_view byt
 // not exist.
 using StoryReader = std::function<std::optional<std::string>(std::string_view story_name)>;
 
-// Problems of the main configuration file.
+// What the main configuration file holds, for the line of a clean check.
+struct ConfigFigures {
+  std::size_t groups = 0;   // groups with an administrator list
+  std::size_t playing = 0;  // groups that stand in a story now
+};
+
+// Problems of the main configuration file. `figures` receives what the file
+// holds when it could be read as GBK.
 std::vector<Diagnostic> CheckMainConfig(const std::string& file, std::string_view bytes, Language language,
-                                        const StoryReader& read_story);
+                                        const StoryReader& read_story, ConfigFigures* figures = nullptr);
 
-// The summary and the walk of every path, as lines of UTF-8 text.
-std::vector<std::string> FormatSummary(const Story& story, Language language);
+// The summary of the story file `file` (its name as the operator gave it)
+// and the walk of every path, as lines of UTF-8 text. The node counts
+// include the root [1].
+std::vector<std::string> FormatSummary(const std::string& file, const Story& story, Language language);
 
-// The diagnostics, and the summary and walk when a story is given, as one
-// JSON object.
-std::string FormatJson(const std::vector<Diagnostic>& diagnostics, const Story* story);
+// The one line that says a file has neither errors nor warnings, with what
+// it holds: the story's node counts, or the main configuration file's groups.
+std::string FormatClean(const std::string& file, const Story* story, const ConfigFigures* config,
+                        const std::vector<Diagnostic>& diagnostics, Language language);
+
+// The result of one file as one JSON object: its name, its diagnostics, and
+// the story's summary and walk when a story is given.
+std::string FormatJson(const std::string& file, const std::vector<Diagnostic>& diagnostics, const Story* story);
 
 bool HasErrors(const std::vector<Diagnostic>& diagnostics);
+// Errors or warnings: notes alone leave a file clean.
+bool HasProblems(const std::vector<Diagnostic>& diagnostics);
 
 }  // namespace tools

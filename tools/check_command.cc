@@ -65,20 +65,26 @@ void FixEncoding(const std::string& path, std::string* bytes, Language language,
   *bytes = gbk;
 }
 
-void Report(const CheckOptions& o, const std::vector<Diagnostic>& diagnostics, const Story* story) {
+// The result of one file: its diagnostics, the story's summary unless
+// --no-summary, and one line when it has neither errors nor warnings. With
+// --json all of it as one line of JSON.
+void Report(const CheckOptions& o, const std::string& file, const std::vector<Diagnostic>& diagnostics,
+            const Story* story, const ConfigFigures* config) {
   if (o.json) {
-    Say(FormatJson(diagnostics, story));
+    Say(FormatJson(file, diagnostics, o.summary ? story : nullptr));
     return;
   }
   for (const Diagnostic& d : diagnostics) Say(FormatDiagnostic(d) + "\n");
   if (story != nullptr && o.summary)
-    for (const std::string& line : FormatSummary(*story, o.language)) Say(line + "\n");
+    for (const std::string& line : FormatSummary(file, *story, o.language)) Say(line + "\n");
+  if (!HasProblems(diagnostics)) Say(FormatClean(file, story, config, diagnostics, o.language) + "\n");
 }
 
 int RunCheck(const CheckOptions& o) {
   bool errors = false;
   auto unreadable = [&](const std::string& path, const InputFile& file) {
-    Report(o, {UnreadableDiagnostic(Utf8FromArgument(path), file, o.language)}, nullptr);
+    const std::string label = Utf8FromArgument(path);
+    Report(o, label, {UnreadableDiagnostic(label, file, o.language)}, nullptr, nullptr);
     errors = true;
   };
   for (const std::string& path : o.stories) {
@@ -90,10 +96,10 @@ int RunCheck(const CheckOptions& o) {
     std::vector<Diagnostic> diagnostics;
     if (o.fix) FixEncoding(path, &file.bytes, o.language, &diagnostics);
     std::optional<Story> story;
-    for (Diagnostic& d : CheckStory(Utf8FromArgument(path), file.bytes, o.language, &story))
-      diagnostics.push_back(std::move(d));
+    const std::string label = Utf8FromArgument(path);
+    for (Diagnostic& d : CheckStory(label, file.bytes, o.language, &story)) diagnostics.push_back(std::move(d));
     errors |= HasErrors(diagnostics);
-    Report(o, diagnostics, story ? &*story : nullptr);
+    Report(o, label, diagnostics, story ? &*story : nullptr, nullptr);
   }
   if (!o.config.empty()) {
     InputFile file = ReadInputFile(o.config);
@@ -112,10 +118,12 @@ int RunCheck(const CheckOptions& o) {
         if (story.problem != InputProblem::kNone) return std::nullopt;
         return std::move(story.bytes);
       };
-      for (Diagnostic& d : CheckMainConfig(Utf8FromArgument(o.config), file.bytes, o.language, read_story))
+      const std::string label = Utf8FromArgument(o.config);
+      ConfigFigures figures;
+      for (Diagnostic& d : CheckMainConfig(label, file.bytes, o.language, read_story, &figures))
         diagnostics.push_back(std::move(d));
       errors |= HasErrors(diagnostics);
-      Report(o, diagnostics, nullptr);
+      Report(o, label, diagnostics, nullptr, &figures);
     }
   }
   return errors ? 1 : 0;

@@ -107,7 +107,7 @@ TEST(Check, LineNumbersAreTheLinesAnEditorShows) {
       if (d.code != "W001") lines.push_back(std::to_string(d.line) + " " + d.code);
     EXPECT_EQ((std::vector<std::string>{"14 N140", "16 E110", "17 W120"}), lines) << name;
     ASSERT_TRUE(story) << name;
-    const std::vector<std::string> summary = FormatSummary(*story, Language::kChinese);
+    const std::vector<std::string> summary = FormatSummary(name, *story, Language::kChinese);
     EXPECT_EQ((std::vector<std::string>{u8"最长剧情：7 字，在 [12] 第 14 行", u8"每条路径（从 [1] 起的选择）：",
                                         u8"  结局  1  [11] 第 10 行", u8"  死亡  2  [12] 第 14 行"}),
               std::vector<std::string>(summary.begin() + 2, summary.end() - 1))
@@ -125,8 +125,15 @@ TEST(Check, BundledExampleIsClean) {
   const std::vector<Diagnostic> d = CheckStory("story.ini", Bytes(kExampleStory), Language::kChinese, &story);
   EXPECT_EQ(std::vector<std::string>{}, Lines(d, false));
   EXPECT_FALSE(HasErrors(d));
-  EXPECT_EQ(std::vector<std::string>{},
-            Lines(CheckMainConfig("config.ini", Bytes(kExampleConfig), Language::kChinese, ReadExampleStory), false));
+  ASSERT_TRUE(story);
+  EXPECT_EQ(u8"story.ini：没有错误或警告（节点 24 个，结局 3 个，死亡 7 个；提示 7 条）",
+            FormatClean("story.ini", &*story, nullptr, d, Language::kChinese));
+  ConfigFigures figures;
+  const std::vector<Diagnostic> config =
+      CheckMainConfig("config.ini", Bytes(kExampleConfig), Language::kChinese, ReadExampleStory, &figures);
+  EXPECT_EQ(std::vector<std::string>{}, Lines(config, false));
+  EXPECT_EQ("config.ini: no errors or warnings (2 groups with administrators, 0 playing now; 0 notes)",
+            FormatClean("config.ini", nullptr, &figures, config, Language::kEnglish));
 
   // Every dead end is listed, so the author confirms each death is meant.
   std::vector<std::string> dead_ends;
@@ -143,7 +150,7 @@ TEST(Check, SummaryAndEveryPathOfTheExample) {
   CheckStory("story.ini", Bytes(kExampleStory), Language::kChinese, &story);
   ASSERT_TRUE(story);
   EXPECT_EQ((std::vector<std::string>{
-                u8"摘要：节点 23 个（能到达 23 个），结局 3 个，死亡 7 个",
+                u8"story.ini 的摘要：节点 24 个（含开头 [1]），能到达 24 个，结局 3 个，死亡 7 个",
                 u8"最深路径：6 步，到 [1111111]",
                 u8"最长剧情：47 字，在 [1111] 第 12 行",
                 u8"每条路径（从 [1] 起的选择）：",
@@ -158,9 +165,10 @@ TEST(Check, SummaryAndEveryPathOfTheExample) {
                 u8"  死亡  2 1  [121] 第 63 行",
                 u8"  结局  2 2 1 1  [12211] 第 72 行",
                 u8"最短的结局路径：2 2 1 1（4 步）"}),
-            FormatSummary(*story, Language::kChinese));
-  const std::string json = FormatJson({}, &*story);
-  EXPECT_NE(std::string::npos, json.find("\"summary\":{\"nodes\":23,\"reachable\":23,\"endings\":3,\"deaths\":7,"
+            FormatSummary("story.ini", *story, Language::kChinese));
+  const std::string json = FormatJson("story.ini", {}, &*story);
+  EXPECT_EQ(0u, json.find("{\"file\":\"story.ini\",\"diagnostics\":[],\"summary\":")) << json;
+  EXPECT_NE(std::string::npos, json.find("\"summary\":{\"nodes\":24,\"reachable\":24,\"endings\":3,\"deaths\":7,"
                                          "\"deepest\":6,\"longest_text_characters\":47}"))
       << json;
   EXPECT_NE(std::string::npos, json.find("\"shortest_ending\":[\"2\",\"2\",\"1\",\"1\"]")) << json;
@@ -170,7 +178,7 @@ TEST(Check, StoryThatCannotEndSaysSo) {
   std::optional<Story> story;
   CheckStory("never_ends.ini", Fixture("never_ends.ini"), Language::kEnglish, &story);
   ASSERT_TRUE(story);
-  EXPECT_EQ("no path reaches an ending", FormatSummary(*story, Language::kEnglish).back());
+  EXPECT_EQ("no path reaches an ending", FormatSummary("never_ends.ini", *story, Language::kEnglish).back());
 }
 
 TEST(Check, Utf8FileConvertsToGbkWithoutItsMark) {

@@ -147,6 +147,20 @@ def check_cli(args):
     codes = [d["code"] for d in report["diagnostics"] if d["severity"] != "note"]
     if codes != ["E102"] or report["diagnostics"][0]["line"] != 1:
         fail("JSON diagnostics: %r" % report["diagnostics"])
+    # One JSON line per file, each with the file's name first; --no-summary
+    # leaves out the summary and the paths.
+    lines = run(args, "check", "--json", "--no-summary", "--config", config, story).stdout.decode("utf-8").splitlines()
+    reports = [json.loads(line) for line in lines]
+    if [(list(r)[0], r["file"], list(r)) for r in reports] != [("file", story, ["file", "diagnostics"]),
+                                                              ("file", config, ["file", "diagnostics"])]:
+        fail("JSON with --no-summary:\n" + "\n".join(lines))
+    if reports[1]["diagnostics"] != []:
+        fail("the bundled configuration is not clean: %r" % reports[1])
+    # Several stories in one text run: each summary names its file.
+    two = run(args, "check", os.path.join(FIXTURES, "gap.ini"), os.path.join(FIXTURES, "no_start.ini")).stdout.decode()
+    for name in ("gap.ini", "no_start.ini"):
+        if (os.path.join(FIXTURES, name) + " 的摘要：") not in two:
+            fail("no summary names %s:\n%s" % (name, two))
 
 
 def unreadable(args):
