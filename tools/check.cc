@@ -2,6 +2,7 @@
 #include "tools/check.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <set>
 
@@ -25,6 +26,8 @@ class Reporter {
     out_->push_back(MakeDiagnostic(file_, line, key, language_, values));
   }
 
+  Language language() const { return language_; }
+
  private:
   const std::string& file_;
   Language language_;
@@ -38,27 +41,33 @@ std::string Sec(std::string_view gbk) { return "[" + ShowGbk(gbk) + "]"; }
 
 std::string Quoted(std::string_view gbk) { return "\"" + ShowGbk(gbk) + "\""; }
 
+// The bytes of the UTF-8 character at `i`, or 0 when none begins there.
+std::size_t Utf8CharSize(std::string_view b, std::size_t i) {
+  const unsigned char c = static_cast<unsigned char>(b[i]);
+  std::size_t n = 0;
+  if (c < 0x80)
+    return 1;
+  else if (c >= 0xC2 && c <= 0xDF)
+    n = 2;
+  else if (c >= 0xE0 && c <= 0xEF)
+    n = 3;
+  else if (c >= 0xF0 && c <= 0xF4)
+    n = 4;
+  else
+    return 0;
+  if (i + n > b.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k)
+    if ((static_cast<unsigned char>(b[i + k]) & 0xC0) != 0x80) return 0;
+  return n;
+}
+
 bool IsUtf8(std::string_view b) {
-  for (std::size_t i = 0; i < b.size();) {
-    const unsigned char c = static_cast<unsigned char>(b[i]);
-    std::size_t n = 0;
-    if (c < 0x80)
-      n = 0;
-    else if (c >= 0xC2 && c <= 0xDF)
-      n = 1;
-    else if (c >= 0xE0 && c <= 0xEF)
-      n = 2;
-    else if (c >= 0xF0 && c <= 0xF4)
-      n = 3;
-    else
-      return false;
-    if (i + n >= b.size()) return false;
-    for (std::size_t k = 1; k <= n; ++k)
-      if ((static_cast<unsigned char>(b[i + k]) & 0xC0) != 0x80) return false;
-    i += n + 1;
-  }
+  for (std::size_t i = 0, n = 0; i < b.size(); i += n)
+    if ((n = Utf8CharSize(b, i)) == 0) return false;
   return true;
 }
+
+std::size_t Utf8MarkSize(std::string_view bytes) { return bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0; }
 
 std::size_t FirstHighByte(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size(); ++i)
@@ -99,6 +108,7 @@ bool AllAsciiDigits(std::string_view v) {
 void CheckProfile(const ProfileView& view, const Reporter& r) {
   for (const ProfileSection& s : view.sections) {
     const ProfileSection* seen = view.Find(s.name);
+    if (seen == nullptr && !s.name.empty()) continue;  // a name that does not convert, as above
     if (seen == nullptr) {
       // "[]": a read of the empty name never reaches a section.
       r.Add(s.line, "W013", {Sec(s.name)});
@@ -109,8 +119,10 @@ void CheckProfile(const ProfileView& view, const Reporter& r) {
       continue;
     }
     for (const ProfileKey& k : s.keys) {
+      // No read finds a name that does not convert (a UTF-8 file with bytes
+      // that are no UTF-8): W001 names the first such byte.
       const ProfileKey* first = view.FindKey(s, k.name);
-      if (first != &k)
+      if (first != nullptr && first != &k)
         r.Add(k.line, "W011", {Quoted(k.name), Sec(s.name), Num(first->line)});
     }
   }
@@ -138,6 +150,17 @@ void CheckKeys(const ProfileView& view, const Reporter& r,
   }
 }
 
+// A file saved as UTF-8: `key` advises --fix-encoding, or, where a character
+// has no GBK form and the conversion cannot work, names that character.
+void AddUtf8Problem(std::string_view bytes, int line, const std::string& key, const Reporter& r) {
+  const std::size_t bad = FirstUnconvertible(bytes);
+  if (bad == std::string_view::npos)
+    r.Add(line, key.c_str());
+  else
+    r.Add(line, (key + "/unconvertible").c_str(),
+          {Num(store::ProfileLineOf(bytes, bad)), ShowUtf8Character(bytes, bad, r.language())});
+}
+
 // Encoding problems; true when the rest of the file can be checked.
 bool CheckEncoding(std::string_view bytes, const Reporter& r) {
   std::size_t bad = 0;
@@ -145,10 +168,10 @@ bool CheckEncoding(std::string_view bytes, const Reporter& r) {
     case FileEncoding::kGbk:
       return true;
     case FileEncoding::kUtf8Bom:
-      r.Add(1, "W001");
+      AddUtf8Problem(bytes, 1, "W001", r);
       return true;
     case FileEncoding::kUtf8:
-      r.Add(store::ProfileLineOf(bytes, FirstHighByte(bytes)), "E002");
+      AddUtf8Problem(bytes, store::ProfileLineOf(bytes, FirstHighByte(bytes)), "E002", r);
       return false;
     case FileEncoding::kInvalid: {
       char hex[8];
@@ -224,7 +247,7 @@ std::set<std::string> CheckNumbering(const Story& story, const Reporter& r) {
 }  // namespace
 
 FileEncoding DetectEncoding(std::string_view bytes, std::size_t* bad_offset) {
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return FileEncoding::kUtf8Bom;
+  if (Utf8MarkSize(bytes) != 0) return FileEncoding::kUtf8Bom;
   if (FirstHighByte(bytes) == bytes.size()) return FileEncoding::kGbk;
   if (IsUtf8(bytes)) return FileEncoding::kUtf8;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -244,9 +267,32 @@ FileEncoding DetectEncoding(std::string_view bytes, std::size_t* bad_offset) {
   return FileEncoding::kGbk;
 }
 
-bool ConvertUtf8File(std::string_view bytes, std::string* gbk) {
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  return Utf8ToGbk(bytes, gbk);
+bool ConvertUtf8File(std::string_view bytes, std::string* gbk) { return Utf8ToGbk(bytes.substr(Utf8MarkSize(bytes)), gbk); }
+
+std::size_t FirstUnconvertible(std::string_view bytes) {
+  std::string gbk;
+  if (ConvertUtf8File(bytes, &gbk)) return std::string_view::npos;
+  for (std::size_t i = Utf8MarkSize(bytes), n = 0; i < bytes.size(); i += n) {
+    n = Utf8CharSize(bytes, i);
+    if (n == 0 || (n > 1 && !Utf8ToGbk(bytes.substr(i, n), &gbk))) return i;
+  }
+  return std::string_view::npos;
+}
+
+std::string ShowUtf8Character(std::string_view bytes, std::size_t offset, Language language) {
+  const std::size_t n = Utf8CharSize(bytes, offset);
+  char code[16];
+  if (n == 0) {
+    std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(bytes[offset]));
+    return language == Language::kChinese ? u8"不是 UTF-8 的字节“" + std::string(code) + u8"”"
+                                          : "the byte " + std::string(code) + ", which is no UTF-8,";
+  }
+  // The code point, so that a character that shows as nothing is still seen.
+  std::uint32_t point = static_cast<unsigned char>(bytes[offset]) & (0xFF >> (n + 1));
+  for (std::size_t k = 1; k < n; ++k) point = (point << 6) | (static_cast<unsigned char>(bytes[offset + k]) & 0x3F);
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(point));
+  return (language == Language::kChinese ? u8"“" : "\"") + std::string(bytes.substr(offset, n)) +
+         (language == Language::kChinese ? u8"”（" : "\" (") + code + (language == Language::kChinese ? u8"）" : ")");
 }
 
 std::vector<Diagnostic> CheckStory(const std::string& file, std::string_view bytes, Language language,

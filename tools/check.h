@@ -23,6 +23,16 @@ FileEncoding DetectEncoding(std::string_view bytes, std::size_t* bad_offset);
 // when a character has no GBK form.
 bool ConvertUtf8File(std::string_view bytes, std::string* gbk);
 
+// The offset in a UTF-8 file of the first character that has no GBK form, or
+// of the first byte that begins no UTF-8 character; npos when the file
+// converts.
+std::size_t FirstUnconvertible(std::string_view bytes);
+
+// The UTF-8 character at `offset` as messages show it, with its code point
+// so that a character that shows as nothing is still seen: “😀”（U+1F600）;
+// or the byte that is no UTF-8.
+std::string ShowUtf8Character(std::string_view bytes, std::size_t offset, Language language);
+
 // Problems of a story file. `story` receives the tree when the file could be
 // read as GBK.
 std::vector<Diagnostic> CheckStory(const std::string& file, std::string_view bytes, Language language,

@@ -2,12 +2,14 @@
 // with the safe conversion of files saved as UTF-8.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 
 #include "store/file_name.h"
+#include "store/profile_format.h"
 #include "tools/check.h"
 #include "tools/commands.h"
 #include "tools/console.h"
@@ -54,7 +56,9 @@ void FixEncoding(const std::string& path, std::string* bytes, Language language,
   if (encoding != FileEncoding::kUtf8 && encoding != FileEncoding::kUtf8Bom) return;
   std::string gbk, backup;
   if (!ConvertUtf8File(*bytes, &gbk)) {
-    out->push_back(MakeDiagnostic(label, 1, "E004", language));
+    const std::size_t bad = FirstUnconvertible(*bytes);
+    out->push_back(MakeDiagnostic(label, store::ProfileLineOf(*bytes, bad), "E004", language,
+                                  {ShowUtf8Character(*bytes, bad, language)}));
     return;
   }
   if (!Replace(path, gbk, &backup)) {
@@ -63,6 +67,12 @@ void FixEncoding(const std::string& path, std::string* bytes, Language language,
   }
   out->push_back(MakeDiagnostic(label, 1, "N005", language, {Utf8FromArgument(backup)}));
   *bytes = gbk;
+}
+
+// The conversion's diagnostics among the checker's, in line order.
+void SortByLine(std::vector<Diagnostic>* diagnostics) {
+  std::stable_sort(diagnostics->begin(), diagnostics->end(),
+                   [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
 }
 
 // The result of one file: its diagnostics, the story's summary unless
@@ -98,6 +108,7 @@ int RunCheck(const CheckOptions& o) {
     std::optional<Story> story;
     const std::string label = Utf8FromArgument(path);
     for (Diagnostic& d : CheckStory(label, file.bytes, o.language, &story)) diagnostics.push_back(std::move(d));
+    SortByLine(&diagnostics);
     errors |= HasErrors(diagnostics);
     Report(o, label, diagnostics, story ? &*story : nullptr, nullptr);
   }
@@ -122,6 +133,7 @@ int RunCheck(const CheckOptions& o) {
       ConfigFigures figures;
       for (Diagnostic& d : CheckMainConfig(label, file.bytes, o.language, read_story, &figures))
         diagnostics.push_back(std::move(d));
+      SortByLine(&diagnostics);
       errors |= HasErrors(diagnostics);
       Report(o, label, diagnostics, nullptr, &figures);
     }

@@ -21,13 +21,25 @@ const std::vector<MessageRow> kMessages = {
      u8"文件存成了带 BOM 的 UTF-8：游戏文件应当是 GBK；靠 BOM 认出 UTF-8 的读法不是每个 Windows 都有（用 --fix-encoding 转成 GBK）",
      "the file was saved as UTF-8 with a byte order mark: game files are GBK, and not every Windows reads such a file "
      "as UTF-8 (convert it with --fix-encoding)"},
+    {"W001/unconvertible", W, "line character",
+     u8"文件存成了带 BOM 的 UTF-8：游戏文件应当是 GBK；但第 {line} 行的{character}转不成 GBK，"
+     u8"先在编辑器里把它换掉，--fix-encoding 才能转",
+     "the file was saved as UTF-8 with a byte order mark: game files are GBK; but {character} on line {line} does not "
+     "convert to GBK, so replace it in an editor before --fix-encoding can convert the file"},
     {"E002", E, "",
      u8"文件存成了 UTF-8：插件按 GBK 读，中文全是乱码，“剧情”等键都读不到（用 --fix-encoding 转成 GBK）",
      "the file was saved as UTF-8: the plugins read GBK, so every Chinese text is garbled and keys such as 剧情 are "
      "never found (convert it with --fix-encoding)"},
+    {"E002/unconvertible", E, "line character",
+     u8"文件存成了 UTF-8：插件按 GBK 读，中文全是乱码，“剧情”等键都读不到；第 {line} 行的{character}转不成 GBK，"
+     u8"先在编辑器里把它换掉，--fix-encoding 才能转",
+     "the file was saved as UTF-8: the plugins read GBK, so every Chinese text is garbled and keys such as 剧情 are "
+     "never found; {character} on line {line} does not convert to GBK, so replace it in an editor before "
+     "--fix-encoding can convert the file"},
     {"E003", E, "byte", u8"不是有效的 GBK 文本：字节 {byte} 不成字", "not valid GBK: the byte {byte} begins no character"},
-    {"E004", E, "", u8"无法转成 GBK：有的字在 GBK 里没有；文件没有改动",
-     "cannot convert to GBK: some characters have no GBK form; the file is left as it was"},
+    {"E004", E, "character", u8"无法转成 GBK：这一行的{character}转不成 GBK；文件没有改动，先在编辑器里把它换掉",
+     "cannot convert to GBK: {character} on this line does not convert to GBK; the file is left as it was, replace "
+     "it in an editor first"},
     {"E004/write", E, "", u8"无法写回转换后的文件；原文件没有改动",
      "cannot write the converted file; the file is left as it was"},
     {"N005", N, "backup", u8"已从 UTF-8 转成 GBK，原文件保存在 {backup}",

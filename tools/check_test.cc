@@ -52,6 +52,13 @@ TEST_P(StoryProblems, PrintsExactly) { EXPECT_EQ(GetParam().lines, StoryLines(Ge
 INSTANTIATE_TEST_SUITE_P(Fixtures, StoryProblems, testing::Values(
   Case{"bom.ini", {u8"bom.ini:1: warning W001: 文件存成了带 BOM 的 UTF-8：游戏文件应当是 GBK；靠 BOM 认出 UTF-8 的读法不是每个 Windows 都有（用 --fix-encoding 转成 GBK）"}},
   Case{"utf8.ini", {u8"utf8.ini:2: error E002: 文件存成了 UTF-8：插件按 GBK 读，中文全是乱码，“剧情”等键都读不到（用 --fix-encoding 转成 GBK）"}},
+  // A character without a GBK form: no advice that cannot work, but where it is.
+  Case{"utf8_no_gbk.ini", {u8"utf8_no_gbk.ini:2: error E002: 文件存成了 UTF-8：插件按 GBK 读，中文全是乱码，“剧情”等键都读不到；第 6 行的“😀”（U+1F600）转不成 GBK，先在编辑器里把它换掉，--fix-encoding 才能转"}},
+  // A GBK file with a UTF-8 byte order mark in front: its names never convert.
+  Case{"bom_not_utf8.ini", {u8"bom_not_utf8.ini:1: warning W001: 文件存成了带 BOM 的 UTF-8：游戏文件应当是 GBK；但第 2 行的不是 UTF-8 的字节“0xBF”转不成 GBK，先在编辑器里把它换掉，--fix-encoding 才能转",
+                            u8"bom_not_utf8.ini:1: error E102: [1] 没有“开始”：插件会回答这个游戏没有配置",
+                            u8"bom_not_utf8.ini:1: error E103: [1] 没有“结束”：故事永远不会结束",
+                            u8"bom_not_utf8.ini:4: error E110: [11] 没有“剧情”：选到这里的玩家只会看到“你这是选到哪里去了。”"}},
   Case{"lines_utf8_cr.ini", {u8"lines_utf8_cr.ini:4: error E002: 文件存成了 UTF-8：插件按 GBK 读，中文全是乱码，“剧情”等键都读不到（用 --fix-encoding 转成 GBK）"}},
   Case{"not_gbk.ini", {u8"not_gbk.ini:7: error E003: 不是有效的 GBK 文本：字节 0xFF 不成字"}},
   Case{"dup_section.ini", {u8"dup_section.ini:6: warning W010: 节 [11] 重复：插件只读第 4 行的那一节，这一节的键都读不到"}},

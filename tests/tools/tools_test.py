@@ -206,13 +206,16 @@ def fix_encoding(args):
             again = run(args, "check", "--no-summary", path)
             if again.returncode != 0 or b" W001" in again.stdout or b" E002" in again.stdout:
                 fail(name + ": still reported after the conversion:\n" + again.stdout.decode())
-        # A character without a GBK form: refused, and the file is left alone.
+        # A character without a GBK form: refused on the character's line,
+        # naming it, with no advice to convert; the file is left alone.
         path = os.path.join(work, "emoji.ini")
         with open(path, "wb") as f:
-            f.write("[1]\r\n开始=😀\r\n".encode("utf-8"))
+            f.write("[1]\r\n开始=你好\r\n\r\n结束=😀\r\n".encode("utf-8"))
         result = run(args, "check", "--fix-encoding", path)
-        if result.returncode != 1 or b" error E004: " not in result.stdout or os.path.exists(path + ".bak"):
-            fail("an unconvertible file: status %d\n%s" % (result.returncode, result.stdout.decode()))
+        out = result.stdout.decode()
+        if (result.returncode != 1 or (path + ":4: error E004: ") not in out or "“😀”（U+1F600）" not in out
+                or "用 --fix-encoding 转成 GBK" in out or os.path.exists(path + ".bak")):
+            fail("an unconvertible file: status %d\n%s" % (result.returncode, out))
 
 
 def check_golden(args):
