@@ -16,6 +16,96 @@
 namespace tools {
 namespace {
 
+// Where `characters` characters after byte `from` end.
+std::size_t CharactersEnd(std::string_view gbk, std::size_t from, std::size_t characters) {
+  std::size_t end = from;
+  for (std::size_t n = 0; end < gbk.size() && n < characters; ++n) end += GbkCharSize(gbk, end);
+  return end;
+}
+
+constexpr char kFullWidthSpace[] = "\xA1\xA1";  // 　
+constexpr char kFullWidthEquals[] = "\xA3\xBD";  // ＝
+
+// A GBK text with what cannot be seen named: the full-width space, the tab
+// and the other control characters. Bytes that begin no character show as
+// "\xNN" (ShowGbk).
+std::string Visible(std::string_view gbk, Language language) {
+  const bool zh = language == Language::kChinese;
+  std::string out;
+  for (std::size_t i = 0; i < gbk.size();) {
+    const std::size_t n = GbkCharSize(gbk, i);
+    const unsigned char c = static_cast<unsigned char>(gbk[i]);
+    if (gbk.substr(i, n) == kFullWidthSpace) {
+      out += zh ? u8"［全角空格］" : "[full-width space]";
+    } else if (c == '\t') {
+      out += zh ? u8"［Tab］" : "[tab]";
+    } else if (c < 0x20 || c == 0x7F) {
+      char code[8];
+      std::snprintf(code, sizeof code, "0x%02X", c);
+      out += (zh ? u8"［" : "[") + std::string(code) + (zh ? u8"］" : "]");
+    } else {
+      out += ShowGbk(gbk.substr(i, n));
+    }
+    i += n;
+  }
+  return out;
+}
+
+// Where `character` (one GBK character) first stands in `gbk` as a
+// character of its own, or npos.
+std::size_t FindCharacter(std::string_view gbk, std::string_view character) {
+  for (std::size_t i = 0; i < gbk.size(); i += GbkCharSize(gbk, i))
+    if (gbk.compare(i, character.size(), character) == 0) return i;
+  return std::string_view::npos;
+}
+
+std::string WithoutFullWidthSpaces(std::string_view gbk) {
+  std::string out;
+  for (std::size_t i = 0; i < gbk.size(); i += GbkCharSize(gbk, i))
+    if (gbk.substr(i, GbkCharSize(gbk, i)) != kFullWidthSpace) out += gbk.substr(i, GbkCharSize(gbk, i));
+  return out;
+}
+
+// The full-width digits ０-９ (0xA3B0-0xA3B9) as ASCII digits; `found` tells
+// whether there were any.
+std::string FoldFullWidthDigits(std::string_view gbk, bool* found) {
+  std::string out;
+  *found = false;
+  for (std::size_t i = 0; i < gbk.size(); i += GbkCharSize(gbk, i)) {
+    const unsigned char c = static_cast<unsigned char>(gbk[i]);
+    if (GbkCharSize(gbk, i) == 2 && c == 0xA3 && gbk[i + 1] >= '\xB0' && gbk[i + 1] <= '\xB9') {
+      out += static_cast<char>('0' + (gbk[i + 1] - '\xB0'));
+      *found = true;
+    } else {
+      out += gbk.substr(i, GbkCharSize(gbk, i));
+    }
+  }
+  return out;
+}
+
+// A line that would be a section header but for full-width brackets: "【12】",
+// "［12］", or one of them with an ASCII bracket. `fixed` gets the header as
+// the plugins need it, "[12]" (full-width digits folded too).
+bool FullWidthHeader(std::string_view line, std::string* fixed) {
+  static constexpr std::string_view kOpen[] = {"[", "\xA1\xBE", "\xA3\xDB"};   // [ 【 ［
+  static constexpr std::string_view kClose[] = {"]", "\xA1\xBF", "\xA3\xDD"};  // ] 】 ］
+  std::size_t last = 0;
+  for (std::size_t i = 0; i < line.size(); i += GbkCharSize(line, i)) last = i;
+  if (last == 0) return false;  // not two characters
+  const std::string_view first_character = line.substr(0, GbkCharSize(line, 0));
+  const std::string_view last_character = line.substr(last);
+  int open = -1, close = -1;
+  for (int k = 0; k < 3; ++k) {
+    if (first_character == kOpen[k]) open = k;
+    if (last_character == kClose[k]) close = k;
+  }
+  if (open < 0 || close < 0 || (open == 0 && close == 0)) return false;
+  bool digits = false;
+  const std::string_view inner = line.substr(first_character.size(), last - first_character.size());
+  *fixed = "[" + FoldFullWidthDigits(store::TrimProfileBlanks(inner), &digits) + "]";
+  return true;
+}
+
 class Reporter {
  public:
   Reporter(const std::string& file, Language language, std::vector<Diagnostic>* out)
@@ -28,6 +118,16 @@ class Reporter {
 
   Language language() const { return language_; }
 
+  // GBK texts as messages show them, what cannot be seen named (Visible).
+  std::string Shown(std::string_view gbk) const { return Visible(gbk, language_); }
+  std::string Sec(std::string_view gbk) const { return "[" + Shown(gbk) + "]"; }  // a section name, in brackets
+  std::string Quoted(std::string_view gbk) const { return "\"" + Shown(gbk) + "\""; }
+  // The first `characters` characters, with "…" when the text is longer.
+  std::string Opening(std::string_view gbk, std::size_t characters) const {
+    const std::size_t end = CharactersEnd(gbk, 0, characters);
+    return Shown(gbk.substr(0, end)) + (end < gbk.size() ? "…" : "");
+  }
+
  private:
   const std::string& file_;
   Language language_;
@@ -35,11 +135,6 @@ class Reporter {
 };
 
 std::string Num(std::size_t n) { return std::to_string(n); }
-
-// A section name as the author wrote it, in brackets.
-std::string Sec(std::string_view gbk) { return "[" + ShowGbk(gbk) + "]"; }
-
-std::string Quoted(std::string_view gbk) { return "\"" + ShowGbk(gbk) + "\""; }
 
 // The bytes of the UTF-8 character at `i`, or 0 when none begins there.
 std::size_t Utf8CharSize(std::string_view b, std::size_t i) {
@@ -103,6 +198,21 @@ bool AllAsciiDigits(std::string_view v) {
   return !v.empty() && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The full-width forms that Chinese input methods type where the format
+// wants ASCII: a header in 【】 or ［］ and an equals sign "＝". True when `k`
+// is such a line (and reported).
+bool CheckFullWidthLine(const ProfileKey& k, const Reporter& r) {
+  std::string fixed;
+  if (!k.has_value && FullWidthHeader(k.name, &fixed)) {
+    r.Add(k.line, "W123", {r.Shown(k.name), r.Shown(fixed)});
+    return true;
+  }
+  const std::size_t equals = FindCharacter(k.name, kFullWidthEquals);
+  if (equals == std::string_view::npos) return false;
+  r.Add(k.line, "W122", {r.Quoted(store::TrimProfileBlanks(std::string_view(k.name).substr(0, equals)))});
+  return true;
+}
+
 // Repeated sections and keys and values a read cuts: these hold for every
 // profile file of the game.
 void CheckProfile(const ProfileView& view, const Reporter& r) {
@@ -111,11 +221,11 @@ void CheckProfile(const ProfileView& view, const Reporter& r) {
     if (seen == nullptr && !s.name.empty()) continue;  // a name that does not convert, as above
     if (seen == nullptr) {
       // "[]": a read of the empty name never reaches a section.
-      r.Add(s.line, "W013", {Sec(s.name)});
+      r.Add(s.line, "W013", {r.Sec(s.name)});
       continue;
     }
     if (seen != &s) {
-      r.Add(s.line, "W010", {Sec(s.name), Num(seen->line)});
+      r.Add(s.line, "W010", {r.Sec(s.name), Num(seen->line)});
       continue;
     }
     for (const ProfileKey& k : s.keys) {
@@ -123,11 +233,11 @@ void CheckProfile(const ProfileView& view, const Reporter& r) {
       // that are no UTF-8): W001 names the first such byte.
       const ProfileKey* first = view.FindKey(s, k.name);
       if (first != nullptr && first != &k)
-        r.Add(k.line, "W011", {Quoted(k.name), Sec(s.name), Num(first->line)});
+        r.Add(k.line, "W011", {r.Quoted(k.name), r.Sec(s.name), Num(first->line)});
     }
   }
-  for (int line : view.lines_before_sections)
-    r.Add(line, "W014");
+  for (const ProfileKey& k : view.before_sections)
+    if (!CheckFullWidthLine(k, r)) r.Add(k.line, "W014");
   for (const ProfileSection& s : view.sections)
     for (const ProfileKey& k : s.keys)
       if (k.value.size() >= store::kProfileBufferSize)
@@ -142,10 +252,15 @@ void CheckKeys(const ProfileView& view, const Reporter& r,
     if (view.Find(s.name) != &s) continue;
     for (const ProfileKey& k : s.keys) {
       if (!k.name.empty() && k.name[0] == ';') continue;
+      if (CheckFullWidthLine(k, r)) continue;
       if (!k.has_value)
         r.Add(k.line, "W121");
-      else if (!known(s, k))
-        r.Add(k.line, "W120", {Sec(s.name), Quoted(k.name)});
+      else if (known(s, k))
+        continue;
+      else if (FindCharacter(k.name, kFullWidthSpace) != std::string_view::npos)
+        r.Add(k.line, "W124", {r.Quoted(k.name), r.Quoted(WithoutFullWidthSpaces(k.name))});
+      else
+        r.Add(k.line, "W120", {r.Sec(s.name), r.Quoted(k.name)});
     }
   }
 }
@@ -186,7 +301,7 @@ bool CheckEncoding(std::string_view bytes, const Reporter& r) {
 void CheckUnreached(const Story& story, const StoryNode& node, const Reporter& r) {
   const std::string key = NodeKey(node.path);
   if (key.compare(0, 1, kRootSection) != 0) {
-    r.Add(node.line, "E111/root", {Sec(node.path)});
+    r.Add(node.line, "E111/root", {r.Sec(node.path)});
     return;
   }
   std::string at = kRootSection;
@@ -194,24 +309,38 @@ void CheckUnreached(const Story& story, const StoryNode& node, const Reporter& r
     const std::string next = NodeKey(at + c);
     const StoryNode& here = story.nodes.at(NodeKey(at));
     if (here.kind == NodeKind::kDeadEnd) {
-      r.Add(node.line, "E112", {Sec(node.path), Sec(here.path), Sec(here.path + "1")});
+      r.Add(node.line, "E112", {r.Sec(node.path), r.Sec(here.path), r.Sec(here.path + "1")});
       return;
     }
     if (here.kind == NodeKind::kEnding) {
-      r.Add(node.line, "W113", {Sec(node.path), Sec(here.path)});
+      r.Add(node.line, "W113", {r.Sec(node.path), r.Sec(here.path)});
       return;
     }
     const auto found = story.nodes.find(next);
     if (found == story.nodes.end() || !found->second.reached) {
       const std::string rest = node.path.substr(here.path.size());
       if (AllAsciiDigits(rest))
-        r.Add(node.line, "E111", {Sec(node.path), Sec(at + c)});
+        r.Add(node.line, "E111", {r.Sec(node.path), r.Sec(at + c)});
       else
-        r.Add(node.line, "W133", {Sec(node.path), Sec(here.path), Quoted(rest)});
+        r.Add(node.line, "W133", {r.Sec(node.path), r.Sec(here.path), r.Quoted(rest)});
       return;
     }
     at = found->second.path;
   }
+}
+
+// A section name with full-width digits or a full-width space, which no
+// choice ever reaches; true when reported.
+bool CheckFullWidthName(const StoryNode& node, const Reporter& r) {
+  bool digits = false;
+  const std::string folded = FoldFullWidthDigits(node.path, &digits);
+  if (digits) {
+    r.Add(node.line, "E114", {r.Sec(node.path), r.Sec(folded)});
+    return true;
+  }
+  if (FindCharacter(node.path, kFullWidthSpace) == std::string_view::npos) return false;
+  r.Add(node.line, "E115", {r.Sec(node.path), r.Sec(WithoutFullWidthSpaces(node.path))});
+  return true;
 }
 
 // Gaps, choice 0 and tenth choices; returns the keys of the tenth choices.
@@ -224,11 +353,11 @@ std::set<std::string> CheckNumbering(const Story& story, const Reporter& r) {
     const int top = digits.empty() ? 0 : *digits.rbegin();
     for (int d = 2; d < top; ++d)
       if (digits.count(d) == 0)
-        r.Add(node.line, "W130", {Sec(node.path), Num(top), Num(d)});
+        r.Add(node.line, "W130", {r.Sec(node.path), Num(top), Num(d)});
     const auto ten = story.nodes.find(NodeKey(node.path + "10"));
     if (digits.size() >= 9 && digits.count(0) == 0 && ten != story.nodes.end()) {
       tenth.insert(ten->first);
-      r.Add(ten->second.line, "W132", {Sec(ten->second.path), Sec(node.path), Sec(node.path + "1")});
+      r.Add(ten->second.line, "W132", {r.Sec(ten->second.path), r.Sec(node.path), r.Sec(node.path + "1")});
     }
   }
   for (const auto& [key, node] : story.nodes) {
@@ -237,9 +366,9 @@ std::set<std::string> CheckNumbering(const Story& story, const Reporter& r) {
     if (story.nodes.count(NodeKey(parent)) == 0) continue;
     const std::string above = ParentPath(parent);
     if (above.empty())
-      r.Add(node.line, "W131", {Sec(node.path), Sec(parent)});
+      r.Add(node.line, "W131", {r.Sec(node.path), r.Sec(parent)});
     else
-      r.Add(node.line, "W131/two_digits", {Sec(node.path), Sec(parent), Sec(above)});
+      r.Add(node.line, "W131/two_digits", {r.Sec(node.path), r.Sec(parent), r.Sec(above)});
   }
   return tenth;
 }
@@ -319,14 +448,28 @@ std::vector<Diagnostic> CheckStory(const std::string& file, std::string_view byt
     if (!ends)
       r.Add(view.FindKey(*root, kEndingKey)->line, "E104");
     const std::string loose = LooseForm(story.ending);
-    for (const auto& [key, node] : story.nodes)
-      if (node.text != story.ending && LooseForm(node.text) == loose)
-        r.Add(node.text_line, "W105", {Sec(node.path)});
+    for (const auto& [key, node] : story.nodes) {
+      if (node.text == story.ending || LooseForm(node.text) != loose) continue;
+      // Both texts from a little before where they first differ.
+      std::size_t same = 0, characters = 0;
+      while (same < node.text.size() && GbkCharSize(node.text, same) == GbkCharSize(story.ending, same) &&
+             node.text.compare(same, GbkCharSize(node.text, same), story.ending, same,
+                               GbkCharSize(node.text, same)) == 0) {
+        same += GbkCharSize(node.text, same);
+        ++characters;
+      }
+      constexpr std::size_t kBefore = 8, kShown = 20;
+      const std::size_t from = CharactersEnd(node.text, 0, characters > kBefore ? characters - kBefore : 0);
+      const std::string cut = from > 0 ? "…" : "";
+      r.Add(node.text_line, "W105",
+            {r.Sec(node.path), cut + r.Opening(std::string_view(node.text).substr(from), kShown),
+             cut + r.Opening(std::string_view(story.ending).substr(from), kShown)});
+    }
   }
 
   for (const ProfileSection& s : view.sections)
     if (view.Find(s.name) == &s && !SameName(s.name, kRootSection) && view.Read(s.name, kTextKey).empty())
-      r.Add(s.line, "E110", {Sec(s.name)});
+      r.Add(s.line, "E110", {r.Sec(s.name)});
 
   CheckKeys(view, r, [](const ProfileSection& s, const ProfileKey& k) {
     if (SameName(k.name, kTextKey)) return true;
@@ -336,12 +479,12 @@ std::vector<Diagnostic> CheckStory(const std::string& file, std::string_view byt
   // A tenth choice is reached by typing "10"; its own warning says so.
   const std::set<std::string> tenth = CheckNumbering(story, r);
   for (const auto& [key, node] : story.nodes)
-    if (!node.reached && tenth.count(key) == 0) CheckUnreached(story, node, r);
+    if (!node.reached && tenth.count(key) == 0 && !CheckFullWidthName(node, r)) CheckUnreached(story, node, r);
 
   for (const std::string& key : story.reached) {
     const StoryNode& node = story.nodes.at(key);
     if (node.kind == NodeKind::kDeadEnd)
-      r.Add(node.text_line, "N140", {Sec(node.path), ShowGbkOpening(node.text, 20)});
+      r.Add(node.text_line, "N140", {r.Sec(node.path), r.Opening(node.text, 20)});
   }
   std::stable_sort(out.begin(), out.end(), [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
   *story_out = std::move(story);
@@ -367,14 +510,14 @@ std::vector<Diagnostic> CheckMainConfig(const std::string& file, std::string_vie
       if (view.FindKey(s, k.name) != &k) continue;
       if (figures != nullptr && !k.value.empty() && k.name[0] != ';') ++figures->groups;
       if (k.value.empty()) {
-        r.Add(k.line, "W202", {ShowGbk(k.name)});
+        r.Add(k.line, "W202", {r.Shown(k.name)});
         continue;
       }
       // The members as the start plugin splits the list: by characters, so
       // the second byte of a two-byte character never separates.
       for (const text::Text& member : text::Split(k.read, kAdminSeparator))
         if (member.empty() || text::View(member).find_first_of(" \t") != std::string_view::npos)
-          r.Add(k.line, "W203", {ShowGbk(k.name), Quoted(text::View(member))});
+          r.Add(k.line, "W203", {r.Shown(k.name), r.Quoted(text::View(member))});
     }
   }
 
@@ -388,19 +531,19 @@ std::vector<Diagnostic> CheckMainConfig(const std::string& file, std::string_vie
     if (name == nullptr || name->value.empty()) continue;
     if (figures != nullptr) ++figures->playing;
     if (!store::IsSafeStoryName(name->value)) {
-      r.Add(name->line, "E205", {ShowGbk(s.name), Quoted(name->value)});
+      r.Add(name->line, "E205", {r.Shown(s.name), r.Quoted(name->value)});
       continue;
     }
     const std::optional<std::string> bytes_of_story = read_story(name->value);
     if (!bytes_of_story) {
-      r.Add(name->line, "E204", {ShowGbk(s.name), ShowGbk(name->value)});
+      r.Add(name->line, "E204", {r.Shown(s.name), r.Shown(name->value)});
       continue;
     }
     const std::string progress = view.Read(s.name, kProgressKey);
     if (progress.empty() || progress == kRootSection) continue;
     const ProfileView story = ParseProfile(*bytes_of_story);
     if (story.Read(progress, kTextKey).empty())
-      r.Add(view.FindKey(s, kProgressKey)->line, "E206", {ShowGbk(s.name), Sec(progress), ShowGbk(name->value)});
+      r.Add(view.FindKey(s, kProgressKey)->line, "E206", {r.Shown(s.name), r.Sec(progress), r.Shown(name->value)});
   }
   std::stable_sort(out.begin(), out.end(), [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
   return out;

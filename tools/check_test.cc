@@ -71,7 +71,20 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, StoryProblems, testing::Values(
   Case{"no_end.ini", {u8"no_end.ini:1: error E103: [1] 没有“结束”：故事永远不会结束"}},
   Case{"never_ends.ini", {u8"never_ends.ini:3: error E104: 没有哪个能到达的节点的“剧情”和结束文本完全相同：故事永远不会结束"}},
   Case{"near_ending.ini", {u8"near_ending.ini:3: error E104: 没有哪个能到达的节点的“剧情”和结束文本完全相同：故事永远不会结束",
-                           u8"near_ending.ini:5: warning W105: [11] 的剧情和结束文本只差空白或全角半角：结束按完全相同判断，这里不会结束"}},
+                           u8"near_ending.ini:5: warning W105: [11] 的剧情“你到家了 。”和结束文本“你到家了。”只差空白或全角半角：结束按完全相同判断，这里不会结束"}},
+  // Full-width forms that input methods type, each with its own message and
+  // what cannot be seen named.
+  Case{"near_ending_full_width.ini", {u8"near_ending_full_width.ini:3: error E104: 没有哪个能到达的节点的“剧情”和结束文本完全相同：故事永远不会结束",
+                                      u8"near_ending_full_width.ini:5: warning W105: [11] 的剧情“你到家了［全角空格］。”和结束文本“你到家了。”只差空白或全角半角：结束按完全相同判断，这里不会结束"}},
+  Case{"full_width_equals.ini", {u8"full_width_equals.ini:3: error E104: 没有哪个能到达的节点的“剧情”和结束文本完全相同：故事永远不会结束",
+                                 u8"full_width_equals.ini:4: error E110: [11] 没有“剧情”：选到这里的玩家只会看到“你这是选到哪里去了。”",
+                                 u8"full_width_equals.ini:5: warning W122: 这一行的等号是全角的“＝”：插件只认半角的“=”，读不到键 \"剧情\""}},
+  Case{"full_width_header.ini", {u8"full_width_header.ini:6: warning W123: 【12】 用的是全角括号：插件只认半角的“[]”，不把这一行当节头，它下面的键都算进了上一节（应当写成 [12]）",
+                                 u8"full_width_header.ini:7: warning W011: 键 \"剧情\" 在 [11] 里重复：插件读第 5 行的值"}},
+  Case{"full_width_names.ini", {u8"full_width_names.ini:6: error E114: [１２] 永远到不了：节名里有全角数字，选项是半角数字（应当写成 [12]）",
+                                u8"full_width_names.ini:8: error E115: [12［全角空格］] 永远到不了：节名里有全角空格，插件只去掉半角空格（应当写成 [12]）",
+                                u8"full_width_names.ini:10: error E110: [12] 没有“剧情”：选到这里的玩家只会看到“你这是选到哪里去了。”",
+                                u8"full_width_names.ini:11: warning W124: 键 \"剧情［全角空格］\" 里有全角空格：插件只去掉半角空格，读 \"剧情\" 时找不到它"}},
   Case{"no_text.ini", {u8"no_text.ini:8: error E110: [13] 没有“剧情”：选到这里的玩家只会看到“你这是选到哪里去了。”",
                        u8"no_text.ini:9: warning W120: 插件不会读 [13] 里的键 \"剧本\"（写错了？）"}},
   Case{"missing_on_path.ini", {u8"missing_on_path.ini:6: error E111: [131] 永远到不了：路径上的 [13] 没有节点（没有这一节或它没有“剧情”）"}},
@@ -120,6 +133,23 @@ TEST(Check, LineNumbersAreTheLinesAnEditorShows) {
               std::vector<std::string>(summary.begin() + 2, summary.end() - 1))
         << name;
   }
+}
+
+// Where two long texts differ late, both are shown from a little before the
+// difference; in English the invisible character is named in English.
+TEST(Check, NearEndingShowsWhereTheTextsDiffer) {
+  const std::string file =
+      "[1]\r\n\xBF\xAA\xCA\xBC=a\r\n\xBD\xE1\xCA\xF8=\xD2\xBB\xB6\xFE\xC8\xFD\xCB\xC4\xCE\xE5\xC1\xF9\xC6\xDF"
+      "\xB0\xCB\xBE\xC5\xCA\xAE\xA1\xA3\r\n[11]\r\n\xBE\xE7\xC7\xE9=\xD2\xBB\xB6\xFE\xC8\xFD\xCB\xC4\xCE\xE5"
+      "\xC1\xF9\xC6\xDF\xB0\xCB\xBE\xC5\xCA\xAE\xA1\xA1\xA1\xA3\r\n";  // 结束=一二三四五六七八九十。 剧情=一…十　。
+  std::optional<Story> story;
+  std::vector<std::string> w105;
+  for (const Diagnostic& d : CheckStory("s.ini", file, Language::kEnglish, &story))
+    if (d.code == "W105") w105.push_back(d.message);
+  EXPECT_EQ(std::vector<std::string>{u8"the text of [11], \"…三四五六七八九十[full-width space]。\", differs from the "
+                                     u8"ending text, \"…三四五六七八九十。\", only in blanks or full-width forms: the "
+                                     u8"ending needs exact equality"},
+            w105);
 }
 
 TEST(Check, EnglishMessages) {
