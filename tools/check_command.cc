@@ -13,7 +13,7 @@
 #include "tools/check.h"
 #include "tools/commands.h"
 #include "tools/console.h"
-#include "tools/input_file.h"
+#include "tools/named_files.h"
 #include "tools/native_path.h"
 
 namespace tools {

@@ -1,14 +1,15 @@
 // veldrin map: the story tree as DOT, and as SVG through Graphviz.
 #include <CLI/CLI.hpp>
 
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <memory>
+#include <random>
+#include <system_error>
 
 #include "tools/check.h"
 #include "tools/commands.h"
 #include "tools/console.h"
-#include "tools/input_file.h"
+#include "tools/named_files.h"
 #include "tools/map.h"
 #include "tools/stage.h"
 
@@ -20,6 +21,39 @@ struct MapOptions {
   std::string dot;  // a file for the DOT graph; standard output without it
   std::string svg;
 };
+
+// The SVG through Graphviz's dot, from the DOT in a temporary file. Each
+// failure says what failed: the SVG's folder, the temporary file, dot not
+// found, or dot's own failure (dot's message goes to standard error).
+int DrawSvg(const std::string& dot, const std::string& svg_path) {
+  std::string reason;
+  const std::filesystem::path svg_folder = PathFromText(svg_path).parent_path();
+  std::error_code ec;
+  if (!svg_folder.empty() && !std::filesystem::is_directory(svg_folder, ec)) {
+    SayError(u8"无法写出 " + Utf8FromArgument(svg_path) + u8"：文件夹 " + Utf8FromArgument(TextFromPath(svg_folder)) +
+             u8" 不存在\n");
+    return 1;
+  }
+  const std::filesystem::path temporary =
+      std::filesystem::temp_directory_path(ec) / ("veldrin-map-" + std::to_string(std::random_device()()) + ".dot");
+  const std::string dot_file = TextFromPath(temporary);
+  if (ec || !WriteOutputFile(dot_file, dot, &reason)) {
+    SayError(u8"无法写出临时文件 " + Utf8FromArgument(dot_file) + u8"：" + (ec ? ec.message() : reason) + "\n");
+    return 1;
+  }
+  const int status = RunProgram("dot", {"-Tsvg", "-o", svg_path, dot_file});
+  std::filesystem::remove(temporary, ec);
+  if (status < 0) {
+    SayError(u8"找不到 Graphviz 的 dot 命令：装上 Graphviz，让 dot 在 PATH 里；DOT 可以先用 -o 写出\n");
+    return 1;
+  }
+  if (status != 0) {
+    SayError(u8"Graphviz 的 dot 没有画成 " + Utf8FromArgument(svg_path) + u8"（退出码 " + std::to_string(status) +
+             u8"，它的说明见上）\n");
+    return 1;
+  }
+  return 0;
+}
 
 int RunMap(const MapOptions& o) {
   const std::string& story_path = o.story;
@@ -33,7 +67,7 @@ int RunMap(const MapOptions& o) {
   std::optional<Story> story;
   CheckStory(Utf8FromArgument(story_path), file.bytes, Language::kChinese, &story);
   if (!story) {
-    SayError(Utf8FromArgument(story_path) + u8"：不是 GBK 文件，先运行 veldrin check --fix-encoding\n");
+    SayError(Utf8FromArgument(story_path) + u8"：文件存成了 UTF-8，不是 GBK；veldrin check 会说明怎么转\n");
     return 1;
   }
   const std::string dot = StoryMapDot(*story);
@@ -41,16 +75,12 @@ int RunMap(const MapOptions& o) {
     std::fwrite(dot.data(), 1, dot.size(), stdout);
     return 0;
   }
-  const std::string dot_file = dot_path.empty() ? svg_path + ".dot" : dot_path;
-  std::ofstream(dot_file, std::ios::binary | std::ios::trunc) << dot;
-  if (svg_path.empty()) return 0;
-  const int status = RunProgram("dot", {"-Tsvg", "-o", svg_path, dot_file});
-  if (dot_path.empty()) std::remove(dot_file.c_str());
-  if (status != 0) {
-    SayError(u8"Graphviz 的 dot 没有运行成功（装上 graphviz 再试）；DOT 可以用 -o 写出\n");
+  std::string reason;
+  if (!dot_path.empty() && !WriteOutputFile(dot_path, dot, &reason)) {
+    SayError(u8"无法写出 " + Utf8FromArgument(dot_path) + u8"：" + reason + "\n");
     return 1;
   }
-  return 0;
+  return svg_path.empty() ? 0 : DrawSvg(dot, svg_path);
 }
 
 }  // namespace

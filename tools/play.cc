@@ -17,7 +17,7 @@
 #include "tools/console.h"
 #include "tools/game_names.h"
 #include "tools/host_post.h"
-#include "tools/input_file.h"
+#include "tools/named_files.h"
 #include "tools/plugin_library.h"
 #include "tools/stage.h"
 

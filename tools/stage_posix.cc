@@ -1,6 +1,9 @@
-// Natively: fork, exec (searching PATH for a bare name) and wait.
+// Natively: spawn (searching PATH for a bare name) and wait.
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "tools/stage.h"
 
@@ -11,14 +14,13 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args)
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    execvp(program.c_str(), argv.data());
-    _exit(127);
-  }
+  // posix_spawnp reports a program that cannot be started (not on the PATH,
+  // say) as its own failure, not as the child's exit status.
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
   int status = 0;
-  if (waitpid(pid, &status, 0) < 0) return -1;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return -1;
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }

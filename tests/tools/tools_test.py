@@ -3,7 +3,7 @@
 (natively, or the Windows program with the real DLLs under Wine) against a
 golden transcript, and the check and map commands as an operator runs them.
 
-Usage: tools_test.py --veldrin PROGRAM --examples DIR [--wine WINE] play NAME|check-golden|command-line|unreadable
+Usage: tools_test.py --veldrin PROGRAM --examples DIR [--wine WINE] play NAME|check-golden|command-line|unreadable|map-errors
        tools_test.py --veldrin PROGRAM --examples DIR check-cli|fix-encoding|map-svg|play-in-place
 """
 import argparse
@@ -243,6 +243,30 @@ def check_golden(args):
         fail("output differs from check_and_map.txt")
 
 
+def map_errors(args):
+    """-o and --svg into a folder that does not exist say so, and so does a
+    missing Graphviz: no failure passes for success or for another."""
+    missing_dot = "找不到 Graphviz 的 dot 命令：装上 Graphviz，让 dot 在 PATH 里；DOT 可以先用 -o 写出"
+    cases = [
+        (["-o", "没有的文件夹/图.dot"], "无法写出 没有的文件夹/图.dot：文件夹 没有的文件夹 不存在"),
+        (["--svg", "没有的文件夹/图.svg"], "无法写出 没有的文件夹/图.svg：文件夹 没有的文件夹 不存在"),
+        (["--svg", "图.svg"], missing_dot),
+    ]
+    environment = dict(os.environ)
+    if not args.wine:
+        environment["PATH"] = "/nonexistent"  # Windows under Wine has no dot on its PATH anyway
+    with tempfile.TemporaryDirectory() as work:
+        shutil.copy(os.path.join(args.examples, "config", "Veldrin", "迷雾森林.ini"), os.path.join(work, "故事.ini"))
+        for options, message in cases:
+            result = subprocess.run(program(args) + ["--encoding", "utf-8", "map", "故事.ini"] + options, cwd=work,
+                                    env=environment, capture_output=True, timeout=120)
+            err = result.stderr.decode("utf-8").replace("\r", "").splitlines()
+            if (result.returncode, err, result.stdout) != (1, [message], b""):
+                fail("map %s: status %d\nstderr: %r" % (" ".join(options), result.returncode, err))
+        if os.listdir(work) != ["故事.ini"]:
+            fail("map left files behind: %r" % os.listdir(work))
+
+
 def map_svg(args):
     story = os.path.join(args.examples, "config", "Veldrin", "迷雾森林.ini")
     with tempfile.TemporaryDirectory() as work:
@@ -279,7 +303,7 @@ def main():
     if args.test == "play":
         play(args, args.name)
     else:
-        {"command-line": command_line, "unreadable": unreadable, "check-cli": check_cli, "check-golden": check_golden, "fix-encoding": fix_encoding, "map-svg": map_svg,
+        {"command-line": command_line, "unreadable": unreadable, "map-errors": map_errors, "check-cli": check_cli, "check-golden": check_golden, "fix-encoding": fix_encoding, "map-svg": map_svg,
          "play-in-place": play_in_place}[args.test](args)
     print("ok")
 

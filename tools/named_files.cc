@@ -1,6 +1,6 @@
-// Reading a named file whole. A folder is named as such before it is opened:
-// natively a folder opens and fails only at the first read.
-#include "tools/input_file.h"
+// Reading and writing named files. A folder is named as such before it is
+// opened: natively a folder opens and fails only at the first read.
+#include "tools/named_files.h"
 
 #include <cerrno>
 #include <cstring>
@@ -46,6 +46,26 @@ InputFile ReadInputFile(const std::string& path) {
     file.bytes.clear();
   }
   return file;
+}
+
+bool WriteOutputFile(const std::string& path, std::string_view bytes, std::string* reason) {
+  const fs::path native = PathFromText(path);
+  std::error_code ec;
+  const fs::path folder = native.parent_path();
+  if (!folder.empty() && !fs::is_directory(folder, ec)) {
+    *reason = u8"文件夹 " + Utf8FromArgument(TextFromPath(folder)) + u8" 不存在";
+    return false;
+  }
+  if (fs::is_directory(native, ec)) {
+    *reason = u8"这是一个文件夹";
+    return false;
+  }
+  errno = 0;
+  std::ofstream out(native, std::ios::binary | std::ios::trunc);
+  if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (out && out.flush()) return true;
+  *reason = Utf8FromArgument(errno != 0 ? std::strerror(errno) : "write failed");
+  return false;
 }
 
 Diagnostic UnreadableDiagnostic(const std::string& label, const InputFile& file, Language language) {

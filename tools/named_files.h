@@ -1,5 +1,5 @@
-// The files an operator names on the command line: read whole, or the reason
-// why not, told the same way on every platform.
+// The files an operator names on the command line: read whole or written,
+// or the reason why not, told the same way on every platform.
 #pragma once
 
 #include <string>
@@ -21,5 +21,10 @@ InputFile ReadInputFile(const std::string& path);
 
 // The E000 diagnostic of a file that could not be read, on line 1 of `label`.
 Diagnostic UnreadableDiagnostic(const std::string& label, const InputFile& file, Language language);
+
+// Writes `bytes` to `path` (created or replaced). False with `reason` (UTF-8,
+// Chinese) when it cannot: its folder does not exist, it is a folder, or what
+// the system says.
+bool WriteOutputFile(const std::string& path, std::string_view bytes, std::string* reason);
 
 }  // namespace tools
