@@ -231,6 +231,7 @@ def check_golden(args):
     game = os.path.join(args.examples, "config", "Veldrin")
     runs.append((game, ["check", "--config", "生存配置.ini", "迷雾森林.ini"]))
     runs.append((game, ["map", "迷雾森林.ini"]))
+    runs.append((FIXTURES, ["map", "textless_parent.ini"]))
     actual = []
     for directory, options in runs:
         result = subprocess.run(command + options, cwd=directory, capture_output=True, timeout=120)
