@@ -72,7 +72,7 @@ int RunMap(const MapOptions& o) {
   }
   const std::string dot = StoryMapDot(*story);
   if (dot_path.empty() && svg_path.empty()) {
-    std::fwrite(dot.data(), 1, dot.size(), stdout);
+    SayData(dot);
     return 0;
   }
   std::string reason;

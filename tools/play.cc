@@ -88,12 +88,6 @@ std::string Shown(std::string_view gbk) {
   return out;
 }
 
-std::string Gbk(std::string_view terminal_bytes, bool* ok) {
-  std::string gbk;
-  *ok = Utf8ToGbk(FromTerminal(CurrentTerminal(), terminal_bytes), &gbk);
-  return gbk;
-}
-
 std::string GbkArgument(const std::string& argument, bool* ok) {
   std::string gbk;
   *ok = Utf8ToGbk(Utf8FromArgument(argument), &gbk);
@@ -136,15 +130,12 @@ class Session {
     return true;
   }
 
-  // One line from the player; false at /quit.
-  bool Handle(const std::string& raw, bool echo) {
-    std::string line = raw;
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+  // One line from the player (UTF-8); false at /quit.
+  bool Handle(const std::string& line, bool echo) {
     if (line.empty()) return true;
-    if (echo) Say("> " + FromTerminal(CurrentTerminal(), line) + "\n");
-    bool ok = false;
-    const std::string gbk = Gbk(line, &ok);
-    if (!ok) {
+    if (echo) Say("> " + line + "\n");
+    std::string gbk;
+    if (!Utf8ToGbk(line, &gbk)) {
       SayError(u8"这一行有 GBK 里没有的字，没有发出\n");
       return true;
     }
@@ -239,7 +230,8 @@ int RunPlay(const PlayOptions& options, const Args& whole) {
   }
 
   std::istringstream file;
-  if (!options.script.empty() && options.script != "-") {
+  const bool script_file = !options.script.empty() && options.script != "-";
+  if (script_file) {
     const InputFile script = ReadInputFile(options.script);
     if (script.problem != InputProblem::kNone) {
       SayError(FormatDiagnostic(UnreadableDiagnostic(Utf8FromArgument(options.script), script, Language::kChinese)) +
@@ -257,14 +249,20 @@ int RunPlay(const PlayOptions& options, const Args& whole) {
     std::string line;
     for (;;) {
       Say(session.Prompt());
-      if (!std::getline(std::cin, line) || !session.Handle(line, false)) break;
+      if (!ReadTerminalLine(&line) || !session.Handle(line, false)) break;
     }
     return 0;
   }
-  std::istream& in = options.script == "-" ? std::cin : file;
   std::string line;
-  while (std::getline(in, line))
-    if (!session.Handle(line, true)) break;
+  if (!script_file) {
+    while (ReadTerminalLine(&line))
+      if (!session.Handle(line, true)) break;
+    return 0;
+  }
+  for (std::string bytes; std::getline(file, bytes);) {
+    if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
+    if (!session.Handle(FromTerminal(CurrentTerminal(), bytes), true)) break;
+  }
   return 0;
 }
 

@@ -3,7 +3,7 @@
 (natively, or the Windows program with the real DLLs under Wine) against a
 golden transcript, and the check and map commands as an operator runs them.
 
-Usage: tools_test.py --veldrin PROGRAM --examples DIR [--wine WINE] play NAME|check-golden|command-line|unreadable|map-errors
+Usage: tools_test.py --veldrin PROGRAM --examples DIR [--wine WINE] play NAME|check-golden|command-line|unreadable|map-errors|console
        tools_test.py --veldrin PROGRAM --examples DIR check-cli|fix-encoding|map-svg|play-in-place
 """
 import argparse
@@ -13,6 +13,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIXTURES = os.path.join(HERE, "..", "..", "tools", "testdata", "check")
@@ -84,6 +85,63 @@ def play_in_place(args):
             config = f.read().decode("gbk")
         if result.returncode != 0 or "[10001]" not in config or "进度=12" not in config:
             fail("the group's progress is not in the run directory's own file:\n" + config)
+
+
+def console(args):
+    """veldrin.exe in a real console window whose code page is not 936 (a
+    tmux pane running Wine's console, after chcp 437): Chinese is shown and
+    typed through the console's wide characters. In a pipe the bytes follow
+    --encoding whatever the console's code page."""
+    if shutil.which("tmux") is None:
+        print("tmux is not installed")
+        sys.exit(SKIP)
+    with tempfile.TemporaryDirectory() as work:
+        run_dir = os.path.join(work, "运行目录")
+        shutil.copytree(args.examples, run_dir)
+        windows_dir = subprocess.run([args.wine, "winepath", "-w", run_dir], capture_output=True,
+                                     text=True).stdout.strip()
+        windows_program = subprocess.run([args.wine, "winepath", "-w", args.veldrin], capture_output=True,
+                                         text=True).stdout.strip()
+        tmux = ["tmux", "-L", "veldrin-console-%d" % os.getpid()]
+        environment = " ".join("%s='%s'" % (k, os.environ[k]) for k in
+                               ("WINEPREFIX", "WINEARCH", "WINEDEBUG", "WINEDLLOVERRIDES", "LANG", "LC_ALL")
+                               if k in os.environ)
+        # No quotes: cmd /c takes them apart in its own way, and neither path holds a blank.
+        inner = "chcp 437 & %s play --dir %s" % (windows_program, windows_dir)
+        shell = "env %s %s cmd /c '%s'" % (environment, args.wine, inner)
+        try:
+            # The pane stays after the program ends, so that its end can be seen.
+            subprocess.run(tmux + ["new-session", "-d", "-s", "v", "-x", "160", "-y", "50", shell, ";",
+                                   "set-option", "-t", "v", "remain-on-exit", "on"], check=True)
+
+            def wait_for(text):
+                for _ in range(240):
+                    screen = subprocess.run(tmux + ["capture-pane", "-p", "-t", "v"], capture_output=True).stdout
+                    if text.encode("utf-8") in screen:
+                        return
+                    time.sleep(0.5)
+                fail("the console never showed %r:\n%s" % (text, screen.decode("utf-8", "replace")))
+
+            wait_for("群 10001 · 20001 >")  # the pane drops blanks at the ends of lines
+            subprocess.run(tmux + ["send-keys", "-t", "v", "#开始 迷雾森林", "Enter"], check=True)
+            wait_for("你在迷雾森林的边缘醒来")
+            subprocess.run(tmux + ["send-keys", "-t", "v", "2", "Enter"], check=True)
+            wait_for("你沿着小河走，河边拴着一条小木船。")
+            subprocess.run(tmux + ["send-keys", "-t", "v", "/quit", "Enter"], check=True)
+            for _ in range(240):
+                dead = subprocess.run(tmux + ["display-message", "-p", "-t", "v", "#{pane_dead}"], capture_output=True)
+                if dead.stdout.strip() == b"1":
+                    break
+                time.sleep(0.5)
+            else:
+                fail("/quit did not end the program")
+        finally:
+            subprocess.run(tmux + ["kill-server"], capture_output=True)
+        pipe = subprocess.run([args.wine, args.veldrin, "--encoding", "utf-8", "play", "--dir", windows_dir,
+                               "--no-pause", "--script", "-"], input="#开始 迷雾森林\n2\n".encode("utf-8"),
+                              capture_output=True, timeout=300)
+        if "你沿着小河走，河边拴着一条小木船。" not in pipe.stdout.decode("utf-8", "replace"):
+            fail("a pipe with --encoding utf-8 did not get UTF-8:\n%r" % pipe.stdout)
 
 
 def snapshot(directory):
@@ -304,7 +362,7 @@ def main():
     if args.test == "play":
         play(args, args.name)
     else:
-        {"command-line": command_line, "unreadable": unreadable, "map-errors": map_errors, "check-cli": check_cli, "check-golden": check_golden, "fix-encoding": fix_encoding, "map-svg": map_svg,
+        {"console": console, "command-line": command_line, "unreadable": unreadable, "map-errors": map_errors, "check-cli": check_cli, "check-golden": check_golden, "fix-encoding": fix_encoding, "map-svg": map_svg,
          "play-in-place": play_in_place}[args.test](args)
     print("ok")
 
