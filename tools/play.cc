@@ -88,6 +88,43 @@ std::string Shown(std::string_view gbk) {
   return out;
 }
 
+// A script file as UTF-8. Notepad saves UTF-8, older editors GBK: a byte
+// order mark, or text that is valid in only one of the two, decides; text
+// valid in both (or plain ASCII) is read in the terminal's encoding. False
+// for text that is neither.
+bool ScriptText(std::string_view bytes, std::string* utf8) {
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+    *utf8 = std::string(bytes.substr(3));
+    return IsUtf8(*utf8);
+  }
+  std::string from_gbk;
+  const bool utf8_valid = IsUtf8(bytes);
+  const bool gbk_valid = GbkToUtf8(bytes, &from_gbk);
+  if (utf8_valid && !gbk_valid) {
+    *utf8 = std::string(bytes);
+  } else if (gbk_valid && !utf8_valid) {
+    *utf8 = from_gbk;
+  } else if (utf8_valid) {
+    *utf8 = FromTerminal(CurrentTerminal(), bytes);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The script file, as UTF-8; false (and the reason told) when it cannot be
+// read or is neither UTF-8 nor GBK.
+bool ReadScript(const std::string& path, std::string* utf8) {
+  const InputFile file = ReadInputFile(path);
+  if (file.problem != InputProblem::kNone) {
+    SayError(FormatDiagnostic(UnreadableDiagnostic(Utf8FromArgument(path), file, Language::kChinese)) + "\n");
+    return false;
+  }
+  if (ScriptText(file.bytes, utf8)) return true;
+  SayError(Utf8FromArgument(path) + u8"：既不是 UTF-8 也不是 GBK 文本，请存成其中一种再试\n");
+  return false;
+}
+
 std::string GbkArgument(const std::string& argument, bool* ok) {
   std::string gbk;
   *ok = Utf8ToGbk(Utf8FromArgument(argument), &gbk);
@@ -137,6 +174,7 @@ class Session {
     std::string gbk;
     if (!Utf8ToGbk(line, &gbk)) {
       SayError(u8"这一行有 GBK 里没有的字，没有发出\n");
+      ++undelivered_;
       return true;
     }
     if (gbk[0] == '/') return HostCommand(gbk);
@@ -151,6 +189,7 @@ class Session {
     }
     if (target == &step_ && gbk[0] == '#' && gbk.compare(0, step_.command.size(), step_.command) != 0) {
       Say(u8"（没有插件用这个命令）\n");
+      ++undelivered_;
       return true;
     }
     if (target == &step_ && options_.no_pause) Write(kTimeKey, "");
@@ -170,6 +209,9 @@ class Session {
   void Posted(const char* group, const char* text) {
     Say(u8"【发到群 " + Shown(group != nullptr ? group : "") + u8"】" + Shown(text != nullptr ? text : "") + "\n");
   }
+
+  // The lines that reached no plugin.
+  int undelivered() const { return undelivered_; }
 
   std::string Prompt() const { return u8"群 " + Shown(options_.group) + u8" · " + Shown(options_.sender) + " > "; }
 
@@ -206,6 +248,7 @@ class Session {
   }
 
   PlayOptions options_;
+  int undelivered_ = 0;
   text::Text config_;
   Plugin start_, step_;
 };
@@ -229,41 +272,31 @@ int RunPlay(const PlayOptions& options, const Args& whole) {
     return status < 0 ? 1 : status;
   }
 
-  std::istringstream file;
   const bool script_file = !options.script.empty() && options.script != "-";
-  if (script_file) {
-    const InputFile script = ReadInputFile(options.script);
-    if (script.problem != InputProblem::kNone) {
-      SayError(FormatDiagnostic(UnreadableDiagnostic(Utf8FromArgument(options.script), script, Language::kChinese)) +
-               "\n");
-      return 1;
-    }
-    file.str(script.bytes);
-  }
+  std::string script;  // UTF-8
+  if (script_file && !ReadScript(options.script, &script)) return 1;
 
   Session session(options);
   if (!session.Open()) return 1;
   if (!options.from.empty() && !session.StartAt(options.story, options.from)) return 1;
+  std::string line;
   if (options.script.empty()) {
     Say(u8"输入 /help 看命令，/quit 退出\n");
-    std::string line;
     for (;;) {
       Say(session.Prompt());
-      if (!ReadTerminalLine(&line) || !session.Handle(line, false)) break;
+      if (!ReadTerminalLine(&line) || !session.Handle(line, false)) return 0;
     }
-    return 0;
   }
-  std::string line;
-  if (!script_file) {
-    while (ReadTerminalLine(&line))
-      if (!session.Handle(line, true)) break;
-    return 0;
+  std::istringstream lines(script);
+  while (script_file ? static_cast<bool>(std::getline(lines, line)) : ReadTerminalLine(&line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!session.Handle(line, true)) break;
   }
-  for (std::string bytes; std::getline(file, bytes);) {
-    if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
-    if (!session.Handle(FromTerminal(CurrentTerminal(), bytes), true)) break;
-  }
-  return 0;
+  // A scripted walk that did not reach the plugins must not pass for one
+  // that did.
+  if (session.undelivered() == 0) return 0;
+  SayError(u8"脚本里有 " + std::to_string(session.undelivered()) + u8" 行没有交给任何插件\n");
+  return 1;
 }
 
 // An option whose text the plugins get: given in the terminal's encoding (on

@@ -3,7 +3,7 @@
 (natively, or the Windows program with the real DLLs under Wine) against a
 golden transcript, and the check and map commands as an operator runs them.
 
-Usage: tools_test.py --veldrin PROGRAM --examples DIR [--wine WINE] play NAME|check-golden|command-line|unreadable|map-errors|console
+Usage: tools_test.py --veldrin PROGRAM --examples DIR [--wine WINE] play NAME|play-script-file|check-golden|command-line|unreadable|map-errors|console
        tools_test.py --veldrin PROGRAM --examples DIR check-cli|fix-encoding|map-svg|play-in-place
 """
 import argparse
@@ -26,6 +26,9 @@ PLAY_OPTIONS = {
     "from": ["--no-pause", "--from", "1122", "--story", "迷雾森林"],
     "pause": [],
 }
+# "from" ends with "#帮助", which no plugin takes: a scripted walk with such a
+# line fails.
+PLAY_STATUS = {"from": 1}
 
 
 def fail(message):
@@ -62,7 +65,7 @@ def play_in(args, name, run_dir):
         script = f.read()
     before = snapshot(run_dir)
     result = subprocess.run(command, input=script.encode(encoding), capture_output=True, timeout=300)
-    if result.returncode != 0:
+    if result.returncode != PLAY_STATUS.get(name, 0):
         fail("exit status %d\n%s" % (result.returncode, result.stderr.decode(encoding, "replace")))
     actual = result.stdout.decode(encoding).replace("\r", "").splitlines()
     with open(os.path.join(HERE, "play", name + ".txt"), encoding="utf-8") as f:
@@ -72,6 +75,41 @@ def play_in(args, name, run_dir):
         fail("transcript differs from play/%s.txt" % name)
     if snapshot(run_dir) != before:
         fail("the playtest changed the game files of the run directory")
+
+
+def play_script_file(args):
+    """A --script file is read as what it was saved as: UTF-8 as Notepad saves
+    it (with or without a byte order mark) or GBK, whatever the terminal's
+    encoding; a line that no plugin takes makes the exit status 1."""
+    encoding = "gbk" if args.wine else "utf-8"  # of the program's output in a pipe
+    with open(os.path.join(HERE, "play", "ending.in"), encoding="utf-8") as f:
+        script = f.read()
+    with open(os.path.join(HERE, "play", "ending.txt"), encoding="utf-8") as f:
+        expected = f.read().splitlines()
+    with tempfile.TemporaryDirectory() as work:
+        run_dir = os.path.join(work, "运行目录")
+        shutil.copytree(args.examples, run_dir)
+        dir_option = run_dir
+        if args.wine:
+            dir_option = subprocess.run([args.wine, "winepath", "-w", run_dir], capture_output=True,
+                                        text=True).stdout.strip()
+
+        def play_file(text, saved_as):
+            with open(os.path.join(work, "步骤.txt"), "wb") as f:
+                f.write(text.replace("\n", "\r\n").encode(saved_as))
+            result = subprocess.run(program(args) + ["play", "--dir", dir_option, "--no-pause", "--script", "步骤.txt"],
+                                    cwd=work, capture_output=True, timeout=300)
+            return (result.returncode, result.stdout.decode(encoding).replace("\r", "").splitlines(),
+                    result.stderr.decode(encoding).replace("\r", "").splitlines())
+
+        for saved_as in ("utf-8", "utf-8-sig", "gbk"):
+            status, out, err = play_file(script, saved_as)
+            if status != 0 or out != expected:
+                show_difference(expected, out)
+                fail("a script saved as %s: status %d\n%s" % (saved_as, status, "\n".join(err)))
+        status, out, err = play_file("#开始 迷雾森林\n#跳舞\n", "utf-8")
+        if status != 1 or "（没有插件用这个命令）" not in out or err != ["脚本里有 1 行没有交给任何插件"]:
+            fail("a line no plugin takes: status %d\n%s\n%s" % (status, "\n".join(out), "\n".join(err)))
 
 
 def play_in_place(args):
@@ -362,7 +400,7 @@ def main():
     if args.test == "play":
         play(args, args.name)
     else:
-        {"console": console, "command-line": command_line, "unreadable": unreadable, "map-errors": map_errors, "check-cli": check_cli, "check-golden": check_golden, "fix-encoding": fix_encoding, "map-svg": map_svg,
+        {"play-script-file": play_script_file, "console": console, "command-line": command_line, "unreadable": unreadable, "map-errors": map_errors, "check-cli": check_cli, "check-golden": check_golden, "fix-encoding": fix_encoding, "map-svg": map_svg,
          "play-in-place": play_in_place}[args.test](args)
     print("ok")
 
