@@ -3,13 +3,14 @@
 (natively, or the Windows program with the real DLLs under Wine) against a
 golden transcript, and the check and map commands as an operator runs them.
 
-Usage: tools_test.py --veldrin PROGRAM --examples DIR [--wine WINE] play NAME|play-script-file|check-golden|command-line|unreadable|map-errors|console
+Usage: tools_test.py --veldrin PROGRAM --examples DIR [--wine WINE] play NAME|play-script-file|interrupt|check-golden|command-line|unreadable|map-errors|console
        tools_test.py --veldrin PROGRAM --examples DIR check-cli|fix-encoding|map-svg|play-in-place
 """
 import argparse
 import json
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -180,6 +181,124 @@ def console(args):
                               capture_output=True, timeout=300)
         if "你沿着小河走，河边拴着一条小木船。" not in pipe.stdout.decode("utf-8", "replace"):
             fail("a pipe with --encoding utf-8 did not get UTF-8:\n%r" % pipe.stdout)
+
+
+def stages_with(temporary, marker):
+    """The stage directories in `temporary` that hold a copy of `marker`
+    (a file in the run directory's config folder): ours, among those of
+    playtests that run at the same time."""
+    return [n for n in os.listdir(temporary) if n.startswith("veldrin-play-")
+            and os.path.exists(os.path.join(temporary, n, "config", marker))]
+
+
+def wait_until(condition, what):
+    for _ in range(240):
+        if condition():
+            return
+        time.sleep(0.25)
+    fail("waited in vain for " + what)
+
+
+def interrupt(args):
+    """An interrupt during play removes the stage directory, and a stage that
+    an earlier run left (its lock held by nobody) is removed at the next
+    start, while a live one stays: natively with signals, on Windows with
+    Ctrl-C in a real console."""
+    if args.wine:
+        interrupt_windows(args)
+        return
+    import fcntl
+    with tempfile.TemporaryDirectory() as work:
+        run_dir = os.path.join(work, "运行目录")
+        shutil.copytree(args.examples, run_dir)
+        temporary = os.path.join(work, "tmp")
+        os.mkdir(temporary)
+        environment = dict(os.environ, TMPDIR=temporary)
+        # Ctrl-C in a terminal signals the whole foreground process group;
+        # the others come to the program alone.
+        for number, whole_group in ((signal.SIGINT, True), (signal.SIGTERM, False), (signal.SIGHUP, False)):
+            playing = subprocess.Popen([args.veldrin, "play", "--dir", run_dir], stdin=subprocess.PIPE,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=environment,
+                                       start_new_session=True)
+            wait_until(lambda: any(os.path.exists(os.path.join(temporary, n, "config")) for n in os.listdir(temporary)),
+                       "the stage directory")
+            time.sleep(0.5)  # the staged program loads the plugins
+            if whole_group:
+                os.killpg(playing.pid, number)
+            else:
+                playing.send_signal(number)
+            status = playing.wait(timeout=60)
+            if status != 128 + number or os.listdir(temporary):
+                fail("after %s: status %d, left %r" % (signal.Signals(number).name, status, os.listdir(temporary)))
+
+        def stage(name, lock, hours_old=0):
+            path = os.path.join(temporary, name)
+            os.makedirs(os.path.join(path, "config"))
+            if lock:
+                open(os.path.join(path, "stage.lock"), "w").close()
+            if hours_old:
+                then = time.time() - hours_old * 3600
+                os.utime(path, (then, then))
+            return path
+
+        stage("veldrin-play-1-left", lock=True)
+        held = open(os.path.join(stage("veldrin-play-2-live", lock=True), "stage.lock"))
+        fcntl.flock(held, fcntl.LOCK_EX)
+        stage("veldrin-play-3-old-version", lock=False, hours_old=2)
+        stage("veldrin-play-4-being-made", lock=False)
+        result = subprocess.run([args.veldrin, "play", "--dir", run_dir, "--script", "-"], input=b"/quit\n",
+                                env=environment, capture_output=True, timeout=120)
+        held.close()
+        if result.returncode != 0 or sorted(os.listdir(temporary)) != ["veldrin-play-2-live", "veldrin-play-4-being-made"]:
+            fail("stages after a start: %r (status %d)" % (sorted(os.listdir(temporary)), result.returncode))
+
+
+def interrupt_windows(args):
+    if shutil.which("tmux") is None:
+        print("tmux is not installed")
+        sys.exit(SKIP)
+    windows_temporary = subprocess.run([args.wine, "cmd", "/c", "echo %TEMP%"], capture_output=True,
+                                       text=True).stdout.strip()
+    temporary = subprocess.run([args.wine, "winepath", "-u", windows_temporary], capture_output=True,
+                               text=True).stdout.strip()
+    marker = "marker-%d" % os.getpid()
+    with tempfile.TemporaryDirectory() as work:
+        run_dir = os.path.join(work, "运行目录")
+        shutil.copytree(args.examples, run_dir)
+        open(os.path.join(run_dir, "config", marker), "w").close()
+        windows_dir = subprocess.run([args.wine, "winepath", "-w", run_dir], capture_output=True,
+                                     text=True).stdout.strip()
+        # A stage that a crashed run left: its lock is held by nobody.
+        left = os.path.join(temporary, "veldrin-play-left-%d" % os.getpid())
+        os.makedirs(os.path.join(left, "config"))
+        open(os.path.join(left, "config", marker), "w").close()
+        open(os.path.join(left, "stage.lock"), "w").close()
+
+        tmux = ["tmux", "-L", "veldrin-interrupt-%d" % os.getpid()]
+        environment = " ".join("%s='%s'" % (k, os.environ[k]) for k in
+                               ("WINEPREFIX", "WINEARCH", "WINEDEBUG", "WINEDLLOVERRIDES", "LANG", "LC_ALL")
+                               if k in os.environ)
+        # Without the terminal's own interrupt signal, Ctrl-C reaches Wine's
+        # console as a key and becomes a console control event for every
+        # program in the console, as in a Windows console window. (As a
+        # signal it would end Wine's console host first, which no Windows
+        # console does.)
+        shell = "stty -isig; env %s %s '%s' play --dir '%s'" % (environment, args.wine, args.veldrin, windows_dir)
+        try:
+            subprocess.run(tmux + ["new-session", "-d", "-s", "v", "-x", "160", "-y", "50", shell, ";",
+                                   "set-option", "-t", "v", "remain-on-exit", "on"], check=True)
+            wait_until(lambda: b"20001 >" in subprocess.run(tmux + ["capture-pane", "-p", "-t", "v"],
+                                                             capture_output=True).stdout, "the prompt")
+            if len(stages_with(temporary, marker)) != 1 or os.path.exists(left):
+                fail("at the start: stages %r, the one left behind %s" %
+                     (stages_with(temporary, marker), "stays" if os.path.exists(left) else "is gone"))
+            subprocess.run(tmux + ["send-keys", "-t", "v", "C-c"], check=True)
+            wait_until(lambda: subprocess.run(tmux + ["display-message", "-p", "-t", "v", "#{pane_dead}"],
+                                              capture_output=True).stdout.strip() == b"1", "the end of the program")
+        finally:
+            subprocess.run(tmux + ["kill-server"], capture_output=True)
+        if stages_with(temporary, marker):
+            fail("Ctrl-C left %r in %s" % (stages_with(temporary, marker), temporary))
 
 
 def snapshot(directory):
@@ -400,7 +519,7 @@ def main():
     if args.test == "play":
         play(args, args.name)
     else:
-        {"play-script-file": play_script_file, "console": console, "command-line": command_line, "unreadable": unreadable, "map-errors": map_errors, "check-cli": check_cli, "check-golden": check_golden, "fix-encoding": fix_encoding, "map-svg": map_svg,
+        {"interrupt": interrupt, "play-script-file": play_script_file, "console": console, "command-line": command_line, "unreadable": unreadable, "map-errors": map_errors, "check-cli": check_cli, "check-golden": check_golden, "fix-encoding": fix_encoding, "map-svg": map_svg,
          "play-in-place": play_in_place}[args.test](args)
     print("ok")
 
