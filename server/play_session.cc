@@ -40,8 +40,8 @@ PlaySession::~PlaySession() { End(); }
 
 bool PlaySession::Start(const std::string& story, const std::string& bytes, const std::string& from, bool pause,
                         std::vector<PlayEvent>* events, std::string* error) {
-  if (!tools::MakeStage(setup_.run_dir, setup_.program, setup_.plugin_dir, false, &stage_, error)) return false;
-  const std::string stage = tools::TextFromPath(stage_);
+  if (!stage_.Make(setup_.run_dir, setup_.program, setup_.plugin_dir, false, error)) return false;
+  const std::string stage = tools::TextFromPath(stage_.path());
   const text::Text story_path = store::StoryPathBelow(stage, story);
   const std::filesystem::path story_file = tools::PathFromText(std::string(story_path.data(), story_path.size()));
   std::error_code ec;
@@ -64,7 +64,7 @@ bool PlaySession::Start(const std::string& story, const std::string& bytes, cons
                                    "--sender", kSender};
   if (!pause) args.push_back("--no-pause");
   if (!from.empty()) args.insert(args.end(), {"--from", from, "--story", tools::ArgumentFromUtf8(story_utf8)});
-  if (!process_.Start(tools::TextFromPath(tools::StagedProgram(stage_, setup_.program)), args, stage, error))
+  if (!process_.Start(tools::TextFromPath(stage_.Program()), args, stage, error))
     return false;
   alive_ = true;
   Collect(events);
@@ -116,8 +116,7 @@ void PlaySession::End() {
   alive_ = false;
   process_.Kill();
   process_.Wait();
-  if (!stage_.empty()) tools::RemoveStage(stage_);
-  stage_.clear();
+  stage_.Remove();
 }
 
 }  // namespace server

@@ -10,6 +10,7 @@
 #include "server/child_process.h"
 #include "server/messages.h"
 #include "server/play_tests.h"
+#include "tools/stage.h"
 
 namespace server {
 
@@ -46,7 +47,7 @@ class PlaySession {
 
   const PlayTestSetup& setup_;
   Lang lang_;
-  std::filesystem::path stage_;
+  tools::Stage stage_;
   ChildProcess process_;
   std::string pending_;  // standard output after the last whole line
   std::string errors_;   // standard error

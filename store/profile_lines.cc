@@ -101,6 +101,14 @@ bool LineCursor::Next(LineSpan* line) {
   return true;
 }
 
+int ProfileLineOf(std::string_view text, std::size_t offset) {
+  LineCursor cursor(text);
+  LineSpan span;
+  while (cursor.Next(&span))
+    if (offset < span.next) return cursor.number();
+  return cursor.number() > 0 ? cursor.number() : 1;
+}
+
 ProfileLine ClassifyLine(std::string_view raw, bool utf8) {
   ProfileLine line;
   const std::string_view t = TrimProfileBlanks(raw);

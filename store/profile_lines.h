@@ -48,6 +48,11 @@ class LineCursor {
   int number_ = 0;
 };
 
+// The number (from 1) of the line that holds byte `offset` of `text`,
+// counted as LineCursor counts: the line break bytes belong to the line they
+// end. An offset past the end is on the last line.
+int ProfileLineOf(std::string_view text, std::size_t offset);
+
 // A line as the profile routines take it.
 //  - Blank: nothing but blanks. The routines skip it.
 //  - Header: after the blanks, "[" and, somewhere later as a character of its

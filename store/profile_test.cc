@@ -111,7 +111,8 @@ TEST(ProfileFormat, LayoutShowsSectionsKeysLinesAndTheOccurrenceUsed) {
 
 // The line numbers of every header and key line in file order, as an editor
 // counts lines: blank lines count, CR LF is one line break, a lone CR or LF
-// is one too, and a byte order mark is no line of its own.
+// is one too, and a byte order mark is no line of its own. The line of a
+// byte offset agrees.
 TEST(ProfileFormat, LineNumbersAreTheLinesAnEditorShows) {
   struct Case {
     std::string file;
@@ -133,13 +134,25 @@ TEST(ProfileFormat, LineNumbersAreTheLinesAnEditorShows) {
   };
   for (const Case& c : cases) {
     const ProfileLayout layout = ParseProfile(c.file);
-    std::vector<int> lines;
+    std::vector<int> lines, of_offsets;
+    const auto add = [&](int line, std::string_view name) {
+      lines.push_back(line);
+      of_offsets.push_back(ProfileLineOf(c.file, static_cast<std::size_t>(name.data() - c.file.data())));
+    };
     for (const ProfileSection& s : layout.sections) {
-      if (s.line != 0) lines.push_back(s.line);
-      for (const ProfileKeyLine& k : s.keys) lines.push_back(k.line);
+      if (s.line != 0) add(s.line, s.name);
+      for (const ProfileKeyLine& k : s.keys) add(k.line, k.name);
     }
     EXPECT_EQ(lines, c.lines) << Hex(c.file);
+    // UTF-16 names point into the converted text, not into the file.
+    if (layout.encoding != ProfileEncoding::kUtf16Le) {
+      EXPECT_EQ(of_offsets, c.lines) << Hex(c.file);
+    }
   }
+  // The second byte of CR LF is on the line that the pair ends.
+  EXPECT_EQ(ProfileLineOf("a\r\nb", 2), 1);
+  EXPECT_EQ(ProfileLineOf("a\r\nb", 3), 2);
+  EXPECT_EQ(ProfileLineOf("a\n\rb", 3), 3);
 }
 
 // A buffer of n bytes holds at most n - 1 bytes of a value and never half a

@@ -28,10 +28,6 @@ const char* KindName(const tools::StoryNode& node) {
   return "way_on";
 }
 
-const char* SeverityName(tools::Severity s) {
-  return s == tools::Severity::kError ? "error" : s == tools::Severity::kWarning ? "warning" : "note";
-}
-
 }  // namespace
 
 StoryNodes NodesOf(const StoryDocument& document) {
@@ -90,7 +86,7 @@ json DiagnosticJson(const tools::Diagnostic& d, const StoryDocument* document) {
   if (document != nullptr)
     for (const DocumentSection& s : document->sections())
       if (s.line <= d.line) path = Utf8(s.name);
-  return {{"file", d.file}, {"line", d.line},   {"severity", SeverityName(d.severity)},
+  return {{"file", d.file}, {"line", d.line},   {"severity", tools::SeverityName(d.severity)},
           {"code", d.code}, {"message", d.message}, {"path", path}};
 }
 

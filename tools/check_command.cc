@@ -1,22 +1,25 @@
 // veldrin check: the checker on story files and the main configuration file,
 // with the safe conversion of files saved as UTF-8.
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "store/file_name.h"
+#include "store/profile_lines.h"
 #include "tools/check.h"
 #include "tools/commands.h"
 #include "tools/console.h"
-#include "tools/stage.h"
+#include "tools/named_files.h"
+#include "tools/native_path.h"
 
 namespace tools {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr char kUsage[] =
-    u8"用法：veldrin check [--config 生存配置.ini] [--lang en] [--json] [--fix-encoding] [--no-summary] [游戏.ini ...]\n";
 
 struct CheckOptions {
   std::vector<std::string> stories;
@@ -26,12 +29,6 @@ struct CheckOptions {
   bool fix = false;
   bool summary = true;
 };
-
-std::optional<std::string> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Keeps the original next to the file under the first free name
 // file.bak, file.bak1, ... and replaces the file through a temporary file.
@@ -57,108 +54,112 @@ void FixEncoding(const std::string& path, std::string* bytes, Language language,
   std::size_t bad = 0;
   const FileEncoding encoding = DetectEncoding(*bytes, &bad);
   if (encoding != FileEncoding::kUtf8 && encoding != FileEncoding::kUtf8Bom) return;
-  const bool zh = language == Language::kChinese;
   std::string gbk, backup;
   if (!ConvertUtf8File(*bytes, &gbk)) {
-    out->push_back({label, 1, Severity::kError, "E004",
-                    zh ? u8"无法转成 GBK：有的字在 GBK 里没有；文件没有改动"
-                       : "cannot convert to GBK: some characters have no GBK form; the file is left as it was"});
+    const std::size_t bad = FirstUnconvertible(*bytes);
+    out->push_back(MakeDiagnostic(label, store::ProfileLineOf(*bytes, bad), "E004", language,
+                                  {ShowUtf8Character(*bytes, bad, language)}));
     return;
   }
   if (!Replace(path, gbk, &backup)) {
-    out->push_back({label, 1, Severity::kError, "E004",
-                    zh ? u8"无法写回转换后的文件；原文件没有改动" : "cannot write the converted file; the file is left as it was"});
+    out->push_back(MakeDiagnostic(label, 1, "E004/write", language));
     return;
   }
-  out->push_back({label, 1, Severity::kNote, "N005",
-                  zh ? u8"已从 UTF-8 转成 GBK，原文件保存在 " + Utf8FromArgument(backup)
-                     : "converted from UTF-8 to GBK, the original kept in " + Utf8FromArgument(backup)});
+  out->push_back(MakeDiagnostic(label, 1, "N005", language, {Utf8FromArgument(backup)}));
   *bytes = gbk;
 }
 
-bool Parse(const Args& args, CheckOptions* o) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--json") {
-      o->json = true;
-    } else if (a == "--fix-encoding") {
-      o->fix = true;
-    } else if (a == "--no-summary") {
-      o->summary = false;
-    } else if ((a == "--config" || a == "--lang") && i + 1 < args.size()) {
-      const std::string& v = args[++i];
-      if (a == "--config") o->config = v;
-      else if (v == "en") o->language = Language::kEnglish;
-      else if (v != "zh") return false;
-    } else if (!a.empty() && a[0] == '-') {
-      return false;
-    } else {
-      o->stories.push_back(a);
-    }
-  }
-  return !o->stories.empty() || !o->config.empty();
+// The conversion's diagnostics among the checker's, in line order.
+void SortByLine(std::vector<Diagnostic>* diagnostics) {
+  std::stable_sort(diagnostics->begin(), diagnostics->end(),
+                   [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
 }
 
-void Report(const CheckOptions& o, const std::vector<Diagnostic>& diagnostics, const Story* story) {
+// The result of one file: its diagnostics, the story's summary unless
+// --no-summary, and one line when it has neither errors nor warnings. With
+// --json all of it as one line of JSON.
+void Report(const CheckOptions& o, const std::string& file, const std::vector<Diagnostic>& diagnostics,
+            const Story* story, const ConfigFigures* config) {
   if (o.json) {
-    Say(FormatJson(diagnostics, story));
+    Say(FormatJson(file, diagnostics, o.summary ? story : nullptr));
     return;
   }
   for (const Diagnostic& d : diagnostics) Say(FormatDiagnostic(d) + "\n");
   if (story != nullptr && o.summary)
-    for (const std::string& line : FormatSummary(*story, o.language)) Say(line + "\n");
+    for (const std::string& line : FormatSummary(file, *story, o.language)) Say(line + "\n");
+  if (!HasProblems(diagnostics)) Say(FormatClean(file, story, config, diagnostics, o.language) + "\n");
+}
+
+int RunCheck(const CheckOptions& o) {
+  bool errors = false;
+  auto unreadable = [&](const std::string& path, const InputFile& file) {
+    const std::string label = Utf8FromArgument(path);
+    Report(o, label, {UnreadableDiagnostic(label, file, o.language)}, nullptr, nullptr);
+    errors = true;
+  };
+  for (const std::string& path : o.stories) {
+    InputFile file = ReadInputFile(path);
+    if (file.problem != InputProblem::kNone) {
+      unreadable(path, file);
+      continue;
+    }
+    std::vector<Diagnostic> diagnostics;
+    if (o.fix) FixEncoding(path, &file.bytes, o.language, &diagnostics);
+    std::optional<Story> story;
+    const std::string label = Utf8FromArgument(path);
+    for (Diagnostic& d : CheckStory(label, file.bytes, o.language, &story)) diagnostics.push_back(std::move(d));
+    SortByLine(&diagnostics);
+    errors |= HasErrors(diagnostics);
+    Report(o, label, diagnostics, story ? &*story : nullptr, nullptr);
+  }
+  if (!o.config.empty()) {
+    InputFile file = ReadInputFile(o.config);
+    if (file.problem != InputProblem::kNone) {
+      unreadable(o.config, file);
+    } else {
+      std::vector<Diagnostic> diagnostics;
+      if (o.fix) FixEncoding(o.config, &file.bytes, o.language, &diagnostics);
+      // Story files lie next to the main configuration file, in the
+      // configuration root.
+      const std::string root = TextFromPath(PathFromText(o.config).parent_path());
+      const StoryReader read_story = [&root](std::string_view name) -> std::optional<std::string> {
+        const text::Text native = store::NativeFileName(std::string("\\") + std::string(name) + ".ini");
+        if (native.empty()) return std::nullopt;
+        InputFile story = ReadInputFile((root.empty() ? "." : root) + std::string(native.data(), native.size()));
+        if (story.problem != InputProblem::kNone) return std::nullopt;
+        return std::move(story.bytes);
+      };
+      const std::string label = Utf8FromArgument(o.config);
+      ConfigFigures figures;
+      for (Diagnostic& d : CheckMainConfig(label, file.bytes, o.language, read_story, &figures))
+        diagnostics.push_back(std::move(d));
+      SortByLine(&diagnostics);
+      errors |= HasErrors(diagnostics);
+      Report(o, label, diagnostics, nullptr, &figures);
+    }
+  }
+  return errors ? 1 : 0;
 }
 
 }  // namespace
 
-int CheckCommand(const Args& args) {
-  CheckOptions o;
-  if (!Parse(args, &o)) {
-    SayError(kUsage);
-    return 2;
-  }
-  bool errors = false;
-  auto unreadable = [&](const std::string& path) {
-    Report(o, {{Utf8FromArgument(path), 1, Severity::kError, "E000",
-                o.language == Language::kChinese ? u8"无法读取这个文件" : "cannot read this file"}},
-           nullptr);
-    errors = true;
-  };
-  for (const std::string& path : o.stories) {
-    std::optional<std::string> bytes = ReadBytes(path);
-    if (!bytes) {
-      unreadable(path);
-      continue;
-    }
-    std::vector<Diagnostic> diagnostics;
-    if (o.fix) FixEncoding(path, &*bytes, o.language, &diagnostics);
-    std::optional<Story> story;
-    for (Diagnostic& d : CheckStory(Utf8FromArgument(path), *bytes, o.language, &story))
-      diagnostics.push_back(std::move(d));
-    errors |= HasErrors(diagnostics);
-    Report(o, diagnostics, story ? &*story : nullptr);
-  }
-  if (!o.config.empty()) {
-    std::optional<std::string> bytes = ReadBytes(o.config);
-    if (!bytes) {
-      unreadable(o.config);
-    } else {
-      std::vector<Diagnostic> diagnostics;
-      if (o.fix) FixEncoding(o.config, &*bytes, o.language, &diagnostics);
-      // Story files lie next to the main configuration file, in the
-      // configuration root.
-      const std::string root = TextFromPath(PathFromText(o.config).parent_path());
-      const StoryReader read_story = [&root](std::string_view name) {
-        const text::Text native = store::NativeFileName(std::string("\\") + std::string(name) + ".ini");
-        return native.empty() ? std::nullopt : ReadBytes((root.empty() ? "." : root) + std::string(native.data(), native.size()));
-      };
-      for (Diagnostic& d : CheckMainConfig(Utf8FromArgument(o.config), *bytes, o.language, read_story))
-        diagnostics.push_back(std::move(d));
-      errors |= HasErrors(diagnostics);
-      Report(o, diagnostics, nullptr);
-    }
-  }
-  return errors ? 1 : 0;
+Command AddCheckCommand(CLI::App& program) {
+  auto o = std::make_shared<CheckOptions>();
+  CLI::App* check = program.add_subcommand("check", u8"检查故事文件和主配置（生存配置.ini）");
+  check->add_option("stories", o->stories, u8"要检查的故事文件")->type_name(u8"游戏.ini");
+  check->add_option("--config", o->config, u8"连主配置一起检查")->type_name(u8"生存配置.ini");
+  check->add_option_function<std::string>(
+           "--lang", [o](const std::string& lang) { o->language = lang == "en" ? Language::kEnglish : Language::kChinese; },
+           u8"信息的语言：zh（默认）或 en")
+      ->check(CLI::IsMember({"zh", "en"}));
+  check->add_flag("--json", o->json, u8"JSON 输出（每个文件一行）");
+  check->add_flag("--fix-encoding", o->fix, u8"把存成 UTF-8 的文件安全地转成 GBK（留 .bak 备份）");
+  check->add_flag_callback("--no-summary", [o] { o->summary = false; }, u8"只列问题，不要摘要和路径");
+  check->parse_complete_callback([o] {
+    if (o->stories.empty() && o->config.empty())
+      throw CLI::ValidationError("check", u8"至少要一个游戏文件或 --config");
+  });
+  return {check, [o] { return RunCheck(*o); }};
 }
 
 }  // namespace tools

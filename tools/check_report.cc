@@ -1,5 +1,5 @@
 // The checker's summary of a story, the walk of every path, and JSON output.
-#include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "tools/check.h"
 #include "tools/encoding.h"
@@ -35,7 +35,7 @@ std::string ChoiceList(const StoryNode& node) {
 }
 
 struct Figures {
-  std::size_t nodes = 0, reached = 0, endings = 0, deaths = 0;
+  std::size_t nodes = 0, reached = 0, endings = 0, deaths = 0;  // the root [1] included
   const StoryNode* deepest = nullptr;
   const StoryNode* longest = nullptr;
   std::size_t longest_characters = 0;
@@ -44,56 +44,45 @@ struct Figures {
 Figures Count(const Story& story) {
   Figures f;
   for (const auto& [key, node] : story.nodes) {
-    if (node.text.empty()) continue;
     ++f.nodes;
     const std::size_t characters = CharacterCount(node.text);
     if (characters > f.longest_characters) {
       f.longest_characters = characters;
       f.longest = &node;
     }
-    if (!node.reached || node.kind == NodeKind::kRoot) continue;
+    if (!node.reached) continue;
     ++f.reached;
     if (node.kind == NodeKind::kEnding) ++f.endings;
     if (node.kind == NodeKind::kDeadEnd) ++f.deaths;
-    if (f.deepest == nullptr || node.depth > f.deepest->depth) f.deepest = &node;
+    if (node.kind != NodeKind::kRoot && (f.deepest == nullptr || node.depth > f.deepest->depth)) f.deepest = &node;
   }
   return f;
 }
 
-std::string Json(std::string_view utf8) {
-  std::string out = "\"";
-  for (char c : utf8) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned char>(c));
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
+std::size_t Notes(const std::vector<Diagnostic>& diagnostics) {
+  std::size_t n = 0;
+  for (const Diagnostic& d : diagnostics) n += d.severity == Severity::kNote;
+  return n;
 }
 
-std::string JsonChoices(const StoryNode& node) {
-  std::string out = "[";
-  for (const std::string& c : Choices(node.path)) out += (out.size() > 1 ? "," : "") + Json(ShowGbk(c));
-  return out + "]";
+nlohmann::ordered_json JsonChoices(const StoryNode& node) {
+  nlohmann::ordered_json choices = nlohmann::ordered_json::array();
+  for (const std::string& c : Choices(node.path)) choices.push_back(ShowGbk(c));
+  return choices;
 }
 
 }  // namespace
 
-std::vector<std::string> FormatSummary(const Story& story, Language language) {
+std::vector<std::string> FormatSummary(const std::string& file, const Story& story, Language language) {
   const bool zh = language == Language::kChinese;
   const Figures f = Count(story);
   std::vector<std::string> lines;
-  std::string s = zh ? u8"摘要：节点 " + std::to_string(f.nodes) + u8" 个（能到达 " + std::to_string(f.reached) +
-                           u8" 个），结局 " + std::to_string(f.endings) + u8" 个，死亡 " + std::to_string(f.deaths) + u8" 个"
-                     : "summary: " + std::to_string(f.nodes) + " nodes (" + std::to_string(f.reached) + " reachable), " +
-                           std::to_string(f.endings) + " endings, " + std::to_string(f.deaths) + " deaths";
-  lines.push_back(s);
+  lines.push_back(zh ? file + u8" 的摘要：节点 " + std::to_string(f.nodes) + u8" 个（含开头 [1]），能到达 " +
+                           std::to_string(f.reached) + u8" 个，结局 " + std::to_string(f.endings) + u8" 个，死亡 " +
+                           std::to_string(f.deaths) + u8" 个"
+                     : "summary of " + file + ": " + std::to_string(f.nodes) + " nodes (the root [1] included), " +
+                           std::to_string(f.reached) + " reachable, " + std::to_string(f.endings) + " endings, " +
+                           std::to_string(f.deaths) + " deaths");
   if (f.deepest != nullptr)
     lines.push_back(zh ? u8"最深路径：" + std::to_string(f.deepest->depth) + u8" 步，到 [" + ShowGbk(f.deepest->path) + "]"
                        : "deepest path: " + std::to_string(f.deepest->depth) + " choices, to [" + ShowGbk(f.deepest->path) + "]");
@@ -119,34 +108,58 @@ std::vector<std::string> FormatSummary(const Story& story, Language language) {
   return lines;
 }
 
-std::string FormatJson(const std::vector<Diagnostic>& diagnostics, const Story* story) {
-  std::string out = "{\"diagnostics\":[";
-  bool first = true;
-  for (const Diagnostic& d : diagnostics) {
-    const char* severity = d.severity == Severity::kError ? "error" : d.severity == Severity::kWarning ? "warning" : "note";
-    out += std::string(first ? "" : ",") + "{\"file\":" + Json(d.file) + ",\"line\":" + std::to_string(d.line) +
-           ",\"severity\":\"" + severity + "\",\"code\":\"" + d.code + "\",\"message\":" + Json(d.message) + "}";
-    first = false;
-  }
-  out += "]";
+std::string FormatClean(const std::string& file, const Story* story, const ConfigFigures* config,
+                        const std::vector<Diagnostic>& diagnostics, Language language) {
+  const bool zh = language == Language::kChinese;
+  const std::string notes = std::to_string(Notes(diagnostics));
+  std::string holds;
   if (story != nullptr) {
     const Figures f = Count(*story);
-    out += ",\"summary\":{\"nodes\":" + std::to_string(f.nodes) + ",\"reachable\":" + std::to_string(f.reached) +
-           ",\"endings\":" + std::to_string(f.endings) + ",\"deaths\":" + std::to_string(f.deaths) +
-           ",\"deepest\":" + std::to_string(f.deepest ? f.deepest->depth : 0) +
-           ",\"longest_text_characters\":" + std::to_string(f.longest_characters) + "},\"paths\":[";
-    first = true;
-    for (const StoryNode* leaf : Leaves(*story)) {
-      out += std::string(first ? "" : ",") + "{\"kind\":\"" + (leaf->kind == NodeKind::kEnding ? "ending" : "death") +
-             "\",\"path\":" + Json(ShowGbk(leaf->path)) + ",\"choices\":" + JsonChoices(*leaf) +
-             ",\"line\":" + std::to_string(leaf->text_line) + "}";
-      first = false;
-    }
-    out += "]";
-    const StoryNode* shortest = ShortestEnding(*story);
-    out += ",\"shortest_ending\":" + (shortest ? JsonChoices(*shortest) : std::string("null"));
+    holds = zh ? u8"节点 " + std::to_string(f.nodes) + u8" 个，结局 " + std::to_string(f.endings) + u8" 个，死亡 " +
+                     std::to_string(f.deaths) + u8" 个；"
+               : std::to_string(f.nodes) + " nodes, " + std::to_string(f.endings) + " endings, " +
+                     std::to_string(f.deaths) + " deaths; ";
+  } else if (config != nullptr) {
+    holds = zh ? u8"有管理列表的群 " + std::to_string(config->groups) + u8" 个，正在玩的群 " +
+                     std::to_string(config->playing) + u8" 个；"
+               : std::to_string(config->groups) + " groups with administrators, " + std::to_string(config->playing) +
+                     " playing now; ";
   }
-  return out + "}\n";
+  return zh ? file + u8"：没有错误或警告（" + holds + u8"提示 " + notes + u8" 条）"
+            : file + ": no errors or warnings (" + holds + notes + " notes)";
+}
+
+std::string FormatJson(const std::string& file, const std::vector<Diagnostic>& diagnostics, const Story* story) {
+  using Json = nlohmann::ordered_json;
+  Json out;
+  out["file"] = file;
+  out["diagnostics"] = Json::array();
+  for (const Diagnostic& d : diagnostics)
+    out["diagnostics"].push_back({{"file", d.file},
+                                  {"line", d.line},
+                                  {"severity", SeverityName(d.severity)},
+                                  {"code", d.code},
+                                  {"message", d.message}});
+  if (story != nullptr) {
+    const Figures f = Count(*story);
+    out["summary"] = {{"nodes", f.nodes},
+                      {"reachable", f.reached},
+                      {"endings", f.endings},
+                      {"deaths", f.deaths},
+                      {"deepest", f.deepest ? f.deepest->depth : 0},
+                      {"longest_text_characters", f.longest_characters}};
+    out["paths"] = Json::array();
+    for (const StoryNode* leaf : Leaves(*story))
+      out["paths"].push_back({{"kind", leaf->kind == NodeKind::kEnding ? "ending" : "death"},
+                              {"path", ShowGbk(leaf->path)},
+                              {"choices", JsonChoices(*leaf)},
+                              {"line", leaf->text_line}});
+    const StoryNode* shortest = ShortestEnding(*story);
+    out["shortest_ending"] = shortest ? JsonChoices(*shortest) : Json(nullptr);
+  }
+  // A file name that is not UTF-8 (natively the bytes of the argument) must
+  // not end the output: such bytes become U+FFFD.
+  return out.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace tools

@@ -52,6 +52,14 @@ TEST_P(StoryProblems, PrintsExactly) { EXPECT_EQ(GetParam().lines, StoryLines(Ge
 INSTANTIATE_TEST_SUITE_P(Fixtures, StoryProblems, testing::Values(
   Case{"bom.ini", {u8"bom.ini:1: warning W001: 文件存成了带 BOM 的 UTF-8：游戏文件应当是 GBK；靠 BOM 认出 UTF-8 的读法不是每个 Windows 都有（用 --fix-encoding 转成 GBK）"}},
   Case{"utf8.ini", {u8"utf8.ini:2: error E002: 文件存成了 UTF-8：插件按 GBK 读，中文全是乱码，“剧情”等键都读不到（用 --fix-encoding 转成 GBK）"}},
+  // A character without a GBK form: no advice that cannot work, but where it is.
+  Case{"utf8_no_gbk.ini", {u8"utf8_no_gbk.ini:2: error E002: 文件存成了 UTF-8：插件按 GBK 读，中文全是乱码，“剧情”等键都读不到；第 6 行的“😀”（U+1F600）转不成 GBK，先在编辑器里把它换掉，--fix-encoding 才能转"}},
+  // A GBK file with a UTF-8 byte order mark in front: its names never convert.
+  Case{"bom_not_utf8.ini", {u8"bom_not_utf8.ini:1: warning W001: 文件存成了带 BOM 的 UTF-8：游戏文件应当是 GBK；但第 2 行的不是 UTF-8 的字节“0xBF”转不成 GBK，先在编辑器里把它换掉，--fix-encoding 才能转",
+                            u8"bom_not_utf8.ini:1: error E102: [1] 没有“开始”：插件会回答这个游戏没有配置",
+                            u8"bom_not_utf8.ini:1: error E103: [1] 没有“结束”：故事永远不会结束",
+                            u8"bom_not_utf8.ini:4: error E110: [11] 没有“剧情”：选到这里的玩家只会看到“你这是选到哪里去了。”"}},
+  Case{"lines_utf8_cr.ini", {u8"lines_utf8_cr.ini:4: error E002: 文件存成了 UTF-8：插件按 GBK 读，中文全是乱码，“剧情”等键都读不到（用 --fix-encoding 转成 GBK）"}},
   Case{"not_gbk.ini", {u8"not_gbk.ini:7: error E003: 不是有效的 GBK 文本：字节 0xFF 不成字"}},
   Case{"dup_section.ini", {u8"dup_section.ini:6: warning W010: 节 [11] 重复：插件只读第 4 行的那一节，这一节的键都读不到"}},
   Case{"dup_key.ini", {u8"dup_key.ini:6: warning W011: 键 \"剧情\" 在 [11] 里重复：插件读第 5 行的值"}},
@@ -63,7 +71,20 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, StoryProblems, testing::Values(
   Case{"no_end.ini", {u8"no_end.ini:1: error E103: [1] 没有“结束”：故事永远不会结束"}},
   Case{"never_ends.ini", {u8"never_ends.ini:3: error E104: 没有哪个能到达的节点的“剧情”和结束文本完全相同：故事永远不会结束"}},
   Case{"near_ending.ini", {u8"near_ending.ini:3: error E104: 没有哪个能到达的节点的“剧情”和结束文本完全相同：故事永远不会结束",
-                           u8"near_ending.ini:5: warning W105: [11] 的剧情和结束文本只差空白或全角半角：结束按完全相同判断，这里不会结束"}},
+                           u8"near_ending.ini:5: warning W105: [11] 的剧情“你到家了 。”和结束文本“你到家了。”只差空白或全角半角：结束按完全相同判断，这里不会结束"}},
+  // Full-width forms that input methods type, each with its own message and
+  // what cannot be seen named.
+  Case{"near_ending_full_width.ini", {u8"near_ending_full_width.ini:3: error E104: 没有哪个能到达的节点的“剧情”和结束文本完全相同：故事永远不会结束",
+                                      u8"near_ending_full_width.ini:5: warning W105: [11] 的剧情“你到家了［全角空格］。”和结束文本“你到家了。”只差空白或全角半角：结束按完全相同判断，这里不会结束"}},
+  Case{"full_width_equals.ini", {u8"full_width_equals.ini:3: error E104: 没有哪个能到达的节点的“剧情”和结束文本完全相同：故事永远不会结束",
+                                 u8"full_width_equals.ini:4: error E110: [11] 没有“剧情”：选到这里的玩家只会看到“你这是选到哪里去了。”",
+                                 u8"full_width_equals.ini:5: warning W122: 这一行的等号是全角的“＝”：插件只认半角的“=”，读不到键 \"剧情\""}},
+  Case{"full_width_header.ini", {u8"full_width_header.ini:6: warning W123: 【12】 用的是全角括号：插件只认半角的“[]”，不把这一行当节头，它下面的键都算进了上一节（应当写成 [12]）",
+                                 u8"full_width_header.ini:7: warning W011: 键 \"剧情\" 在 [11] 里重复：插件读第 5 行的值"}},
+  Case{"full_width_names.ini", {u8"full_width_names.ini:6: error E114: [１２] 永远到不了：节名里有全角数字，选项是半角数字（应当写成 [12]）",
+                                u8"full_width_names.ini:8: error E115: [12［全角空格］] 永远到不了：节名里有全角空格，插件只去掉半角空格（应当写成 [12]）",
+                                u8"full_width_names.ini:10: error E110: [12] 没有“剧情”：选到这里的玩家只会看到“你这是选到哪里去了。”",
+                                u8"full_width_names.ini:11: warning W124: 键 \"剧情［全角空格］\" 里有全角空格：插件只去掉半角空格，读 \"剧情\" 时找不到它"}},
   Case{"no_text.ini", {u8"no_text.ini:8: error E110: [13] 没有“剧情”：选到这里的玩家只会看到“你这是选到哪里去了。”",
                        u8"no_text.ini:9: warning W120: 插件不会读 [13] 里的键 \"剧本\"（写错了？）"}},
   Case{"missing_on_path.ini", {u8"missing_on_path.ini:6: error E111: [131] 永远到不了：路径上的 [13] 没有节点（没有这一节或它没有“剧情”）"}},
@@ -87,6 +108,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ConfigProblems, testing::Values(
   Case{"config_no_admin.ini", {u8"config_no_admin.ini:1: error E201: 没有“群生存权限管理”节：谁都不能开始游戏"}},
   Case{"config_empty_admin.ini", {u8"config_empty_admin.ini:2: warning W202: 群 10001 的管理列表是空的：这个群不能开始游戏"}},
   Case{"config_admin_blank.ini", {u8"config_admin_blank.ini:2: warning W203: 群 10001 的管理列表里有空的或带空格的账号 \" 20002\"：它不会和任何发言人相同"}},
+  // "亅" is 0x81 0x7C: its second byte is no separator.
+  Case{"config_admin_char_bar.ini", {}},
   Case{"config_story_missing.ini", {u8"config_story_missing.ini:4: error E204: 群 10001 的游戏文件 沙漠.ini 不存在"}},
   Case{"config_story_outside.ini", {u8"config_story_outside.ini:4: error E205: 群 10001 的游戏 \"..\\迷雾森林\" 会离开配置目录：插件拒绝读它"}},
   Case{"config_lines.ini", {u8"config_lines.ini:5: warning W203: 群 10001 的管理列表里有空的或带空格的账号 \" 20002\"：它不会和任何发言人相同",
@@ -104,12 +127,29 @@ TEST(Check, LineNumbersAreTheLinesAnEditorShows) {
       if (d.code != "W001") lines.push_back(std::to_string(d.line) + " " + d.code);
     EXPECT_EQ((std::vector<std::string>{"14 N140", "16 E110", "17 W120"}), lines) << name;
     ASSERT_TRUE(story) << name;
-    const std::vector<std::string> summary = FormatSummary(*story, Language::kChinese);
+    const std::vector<std::string> summary = FormatSummary(name, *story, Language::kChinese);
     EXPECT_EQ((std::vector<std::string>{u8"最长剧情：7 字，在 [12] 第 14 行", u8"每条路径（从 [1] 起的选择）：",
                                         u8"  结局  1  [11] 第 10 行", u8"  死亡  2  [12] 第 14 行"}),
               std::vector<std::string>(summary.begin() + 2, summary.end() - 1))
         << name;
   }
+}
+
+// Where two long texts differ late, both are shown from a little before the
+// difference; in English the invisible character is named in English.
+TEST(Check, NearEndingShowsWhereTheTextsDiffer) {
+  const std::string file =
+      "[1]\r\n\xBF\xAA\xCA\xBC=a\r\n\xBD\xE1\xCA\xF8=\xD2\xBB\xB6\xFE\xC8\xFD\xCB\xC4\xCE\xE5\xC1\xF9\xC6\xDF"
+      "\xB0\xCB\xBE\xC5\xCA\xAE\xA1\xA3\r\n[11]\r\n\xBE\xE7\xC7\xE9=\xD2\xBB\xB6\xFE\xC8\xFD\xCB\xC4\xCE\xE5"
+      "\xC1\xF9\xC6\xDF\xB0\xCB\xBE\xC5\xCA\xAE\xA1\xA1\xA1\xA3\r\n";  // 结束=一二三四五六七八九十。 剧情=一…十　。
+  std::optional<Story> story;
+  std::vector<std::string> w105;
+  for (const Diagnostic& d : CheckStory("s.ini", file, Language::kEnglish, &story))
+    if (d.code == "W105") w105.push_back(d.message);
+  EXPECT_EQ(std::vector<std::string>{u8"the text of [11], \"…三四五六七八九十[full-width space]。\", differs from the "
+                                     u8"ending text, \"…三四五六七八九十。\", only in blanks or full-width forms: the "
+                                     u8"ending needs exact equality"},
+            w105);
 }
 
 TEST(Check, EnglishMessages) {
@@ -122,8 +162,15 @@ TEST(Check, BundledExampleIsClean) {
   const std::vector<Diagnostic> d = CheckStory("story.ini", Bytes(kExampleStory), Language::kChinese, &story);
   EXPECT_EQ(std::vector<std::string>{}, Lines(d, false));
   EXPECT_FALSE(HasErrors(d));
-  EXPECT_EQ(std::vector<std::string>{},
-            Lines(CheckMainConfig("config.ini", Bytes(kExampleConfig), Language::kChinese, ReadExampleStory), false));
+  ASSERT_TRUE(story);
+  EXPECT_EQ(u8"story.ini：没有错误或警告（节点 24 个，结局 3 个，死亡 7 个；提示 7 条）",
+            FormatClean("story.ini", &*story, nullptr, d, Language::kChinese));
+  ConfigFigures figures;
+  const std::vector<Diagnostic> config =
+      CheckMainConfig("config.ini", Bytes(kExampleConfig), Language::kChinese, ReadExampleStory, &figures);
+  EXPECT_EQ(std::vector<std::string>{}, Lines(config, false));
+  EXPECT_EQ("config.ini: no errors or warnings (2 groups with administrators, 0 playing now; 0 notes)",
+            FormatClean("config.ini", nullptr, &figures, config, Language::kEnglish));
 
   // Every dead end is listed, so the author confirms each death is meant.
   std::vector<std::string> dead_ends;
@@ -140,7 +187,7 @@ TEST(Check, SummaryAndEveryPathOfTheExample) {
   CheckStory("story.ini", Bytes(kExampleStory), Language::kChinese, &story);
   ASSERT_TRUE(story);
   EXPECT_EQ((std::vector<std::string>{
-                u8"摘要：节点 23 个（能到达 23 个），结局 3 个，死亡 7 个",
+                u8"story.ini 的摘要：节点 24 个（含开头 [1]），能到达 24 个，结局 3 个，死亡 7 个",
                 u8"最深路径：6 步，到 [1111111]",
                 u8"最长剧情：47 字，在 [1111] 第 12 行",
                 u8"每条路径（从 [1] 起的选择）：",
@@ -155,9 +202,10 @@ TEST(Check, SummaryAndEveryPathOfTheExample) {
                 u8"  死亡  2 1  [121] 第 63 行",
                 u8"  结局  2 2 1 1  [12211] 第 72 行",
                 u8"最短的结局路径：2 2 1 1（4 步）"}),
-            FormatSummary(*story, Language::kChinese));
-  const std::string json = FormatJson({}, &*story);
-  EXPECT_NE(std::string::npos, json.find("\"summary\":{\"nodes\":23,\"reachable\":23,\"endings\":3,\"deaths\":7,"
+            FormatSummary("story.ini", *story, Language::kChinese));
+  const std::string json = FormatJson("story.ini", {}, &*story);
+  EXPECT_EQ(0u, json.find("{\"file\":\"story.ini\",\"diagnostics\":[],\"summary\":")) << json;
+  EXPECT_NE(std::string::npos, json.find("\"summary\":{\"nodes\":24,\"reachable\":24,\"endings\":3,\"deaths\":7,"
                                          "\"deepest\":6,\"longest_text_characters\":47}"))
       << json;
   EXPECT_NE(std::string::npos, json.find("\"shortest_ending\":[\"2\",\"2\",\"1\",\"1\"]")) << json;
@@ -167,7 +215,7 @@ TEST(Check, StoryThatCannotEndSaysSo) {
   std::optional<Story> story;
   CheckStory("never_ends.ini", Fixture("never_ends.ini"), Language::kEnglish, &story);
   ASSERT_TRUE(story);
-  EXPECT_EQ("no path reaches an ending", FormatSummary(*story, Language::kEnglish).back());
+  EXPECT_EQ("no path reaches an ending", FormatSummary("never_ends.ini", *story, Language::kEnglish).back());
 }
 
 TEST(Check, Utf8FileConvertsToGbkWithoutItsMark) {

@@ -36,6 +36,31 @@ bool Utf8ToGbk(std::string_view in, std::string* out) {
   return Convert(converter, in, out);
 }
 
+std::size_t Utf8CharSize(std::string_view b, std::size_t i) {
+  const unsigned char c = static_cast<unsigned char>(b[i]);
+  std::size_t n = 0;
+  if (c < 0x80)
+    return 1;
+  else if (c >= 0xC2 && c <= 0xDF)
+    n = 2;
+  else if (c >= 0xE0 && c <= 0xEF)
+    n = 3;
+  else if (c >= 0xF0 && c <= 0xF4)
+    n = 4;
+  else
+    return 0;
+  if (i + n > b.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k)
+    if ((static_cast<unsigned char>(b[i + k]) & 0xC0) != 0x80) return 0;
+  return n;
+}
+
+bool IsUtf8(std::string_view b) {
+  for (std::size_t i = 0, n = 0; i < b.size(); i += n)
+    if ((n = Utf8CharSize(b, i)) == 0) return false;
+  return true;
+}
+
 std::size_t GbkCharSize(std::string_view gbk, std::size_t at) {
   return text::IsLeadByte(gbk[at]) && at + 1 < gbk.size() ? 2 : 1;
 }

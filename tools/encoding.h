@@ -13,6 +13,10 @@ namespace tools {
 bool GbkToUtf8(std::string_view in, std::string* out);
 bool Utf8ToGbk(std::string_view in, std::string* out);
 
+// The bytes of the UTF-8 character at `at`, or 0 when none begins there.
+std::size_t Utf8CharSize(std::string_view utf8, std::size_t at);
+bool IsUtf8(std::string_view bytes);
+
 // The number of bytes of the GBK character that begins at `at`: 2 for a
 // lead byte (text::IsLeadByte) with a byte after it, else 1.
 std::size_t GbkCharSize(std::string_view gbk, std::size_t at);

@@ -1,4 +1,9 @@
-// veldrin: the operators' tool for the story plugins: play, check, map, studio.
+// veldrin: the operators' tool for the story plugins: play, check, map, edit, studio.
+#include <CLI/CLI.hpp>
+
+#include <exception>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "tools/commands.h"
@@ -7,39 +12,61 @@
 
 namespace {
 
-constexpr char kUsage[] =
-    u8"veldrin —— 故事插件的操作工具\n"
-    u8"  veldrin play  [选项]            在控制台里试玩（载入真插件）\n"
-    u8"  veldrin check [选项] 游戏.ini   检查故事文件和生存配置.ini\n"
-    u8"  veldrin map   游戏.ini          画出故事树（Graphviz DOT / SVG）\n"
-    u8"  veldrin studio [--dir 运行目录]  在浏览器里编辑和试玩故事（不带参数、在有 config\\Veldrin 的文件夹里双击也行）\n"
-    u8"全局选项：--encoding native|utf-8|gbk  终端的编码（默认：Linux 为 UTF-8，Windows 为控制台代码页）\n";
+constexpr char kDescription[] =
+    u8"veldrin —— 故事插件的操作工具：试玩（载入真插件）、检查故事文件和生存配置.ini、画出故事树、"
+    u8"改动故事的结构、在浏览器里编辑故事（studio；在有 config\\Veldrin 的文件夹里双击 veldrin.exe 也行）";
+
+const std::map<std::string, tools::Terminal> kTerminals = {
+    {"native", tools::Terminal::kNative}, {"utf-8", tools::Terminal::kUtf8}, {"gbk", tools::Terminal::kGbk}};
+
+int Run(int argc, char** argv) {
+  // Started with no arguments (double-clicked) in a folder that holds the
+  // game files: the studio on that folder.
+  if (argc == 1 && tools::IsRunDirectory(tools::ProgramDirectory()))
+    return tools::StudioOnFolder(tools::ProgramDirectory());
+  CLI::App program(kDescription, "veldrin");
+  program.set_version_flag("--version", VELDRIN_VERSION, u8"显示版本并退出");
+  program.set_help_flag("-h,--help", u8"显示帮助并退出");
+  program.require_subcommand(1);
+  // Options of the program itself are also taken after a subcommand's name.
+  program.fallthrough();
+  program.add_option_function<std::string>(
+             "--encoding", [](const std::string& name) { tools::SetTerminal(kTerminals.at(name)); },
+             u8"终端的编码（默认 native：Linux 为 UTF-8，Windows 为控制台代码页）")
+      ->check(CLI::IsMember({"native", "utf-8", "gbk"}))
+      ->trigger_on_parse();
+
+  const tools::Args whole(argv + 1, argv + argc);
+  const tools::Command commands[] = {tools::AddPlayCommand(program, whole), tools::AddCheckCommand(program),
+                                     tools::AddMapCommand(program), tools::AddEditCommand(program),
+                                     tools::AddStudioCommand(program)};
+  try {
+    program.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // Help and the version go to standard output with status 0; an unusable
+    // command line to standard error with kUsageError.
+    std::ostringstream out, error;
+    const int status = program.exit(e, out, error);
+    tools::Say(out.str());
+    tools::SayError(error.str());
+    return status == 0 ? 0 : tools::kUsageError;
+  }
+  for (const tools::Command& command : commands)
+    if (command.app->parsed()) return command.run();
+  return tools::kUsageError;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  tools::Args args(argv + 1, argv + argc);
-  tools::Args whole = args;
-  for (std::size_t i = 0; i + 1 < args.size(); ++i) {
-    if (args[i] != "--encoding") continue;
-    const std::string& v = args[i + 1];
-    tools::SetTerminal(v == "utf-8" ? tools::Terminal::kUtf8 : v == "gbk" ? tools::Terminal::kGbk : tools::Terminal::kNative);
-    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
-    break;
+  // Nothing may leave veldrin as an uncaught exception: a fault is reported
+  // with its reason and the status of a failure.
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    tools::SayError(std::string(u8"veldrin 内部错误：") + e.what() + "\n");
+  } catch (...) {
+    tools::SayError(u8"veldrin 内部错误\n");
   }
-  // Double-clicked in a folder that holds the game files: the studio on it.
-  if (args.empty() && tools::IsRunDirectory(tools::ProgramDirectory()))
-    return tools::StudioCommand({"--dir", tools::ProgramDirectory()});
-  if (args.empty()) {
-    tools::SayError(kUsage);
-    return 2;
-  }
-  const std::string command = args[0];
-  const tools::Args rest(args.begin() + 1, args.end());
-  if (command == "play") return tools::PlayCommand(rest, whole);
-  if (command == "check") return tools::CheckCommand(rest);
-  if (command == "map") return tools::MapCommand(rest);
-  if (command == "studio") return tools::StudioCommand(rest);
-  tools::SayError(kUsage);
-  return 2;
+  return 1;
 }

@@ -7,6 +7,9 @@ namespace tools {
 namespace {
 
 constexpr std::size_t kLabelCharacters = 12;
+// A section without 剧情: no group stands on it, and a choice of it gets
+// the reply that the choice leads nowhere.
+constexpr char kNoTextLook[] = "shape=box, style=\"dashed,filled\", fillcolor=mistyrose, color=red3, fontcolor=red3";
 
 struct Look {
   const char* kind;
@@ -39,6 +42,24 @@ std::string Escape(std::string_view utf8) {
 
 std::string Quote(std::string_view utf8) { return "\"" + Escape(utf8) + "\""; }
 
+// The node one choice before `node`, with text or without, or null.
+const StoryNode* Parent(const Story& story, const StoryNode& node) {
+  const std::string parent = NodeKey(ParentPath(node.path));
+  const auto with_text = story.nodes.find(parent);
+  if (with_text != story.nodes.end()) return &with_text->second;
+  const auto without = story.textless.find(parent);
+  return without != story.textless.end() ? &without->second : nullptr;
+}
+
+void AddEdge(const Story& story, const StoryNode& node, std::string* out) {
+  const StoryNode* parent = Parent(story, node);
+  if (parent == nullptr) return;
+  const std::vector<std::string> choices = Choices(node.path);
+  *out += "  " + Quote(ShowGbk(parent->path)) + " -> " + Quote(ShowGbk(node.path)) + " [label=" +
+          Quote(choices.empty() ? std::string() : ShowGbk(choices.back())) + (node.reached ? "" : ", style=dashed") +
+          "];\n";
+}
+
 }  // namespace
 
 std::string StoryMapDot(const Story& story) {
@@ -49,16 +70,12 @@ std::string StoryMapDot(const Story& story) {
     out += "  " + Quote(ShowGbk(node.path)) + " [class=\"" + look.kind + "\", " + look.attributes +
            ", label=\"" + Escape(ShowGbk(node.path)) + "\\n" + Escape(ShowGbkOpening(text, kLabelCharacters)) + "\"];\n";
   }
-  for (const auto& [key, node] : story.nodes) {
-    if (node.kind == NodeKind::kRoot && node.reached) continue;
-    const std::string parent = NodeKey(ParentPath(node.path));
-    const auto found = story.nodes.find(parent);
-    if (found == story.nodes.end()) continue;
-    const std::vector<std::string> choices = Choices(node.path);
-    out += "  " + Quote(ShowGbk(found->second.path)) + " -> " + Quote(ShowGbk(node.path)) + " [label=" +
-           Quote(choices.empty() ? std::string() : ShowGbk(choices.back())) + (node.reached ? "" : ", style=dashed") +
-           "];\n";
-  }
+  for (const auto& [key, node] : story.textless)
+    out += "  " + Quote(ShowGbk(node.path)) + " [class=\"no_text\", " + kNoTextLook + ", label=\"" +
+           Escape(ShowGbk(node.path)) + u8"\\n（没有剧情）\"];\n";
+  for (const auto& [key, node] : story.nodes)
+    if (node.kind != NodeKind::kRoot || !node.reached) AddEdge(story, node, &out);
+  for (const auto& [key, node] : story.textless) AddEdge(story, node, &out);
   return out + "}\n";
 }
 

@@ -1,58 +1,97 @@
 // veldrin map: the story tree as DOT, and as SVG through Graphviz.
-#include <fstream>
-#include <iterator>
+#include <CLI/CLI.hpp>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <system_error>
 
 #include "tools/check.h"
 #include "tools/commands.h"
 #include "tools/console.h"
+#include "tools/named_files.h"
 #include "tools/map.h"
 #include "tools/stage.h"
 
 namespace tools {
+namespace {
 
-int MapCommand(const Args& args) {
-  std::string story_path, dot_path, svg_path;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "-o" && i + 1 < args.size())
-      dot_path = args[++i];
-    else if (args[i] == "--svg" && i + 1 < args.size())
-      svg_path = args[++i];
-    else if (story_path.empty() && !args[i].empty() && args[i][0] != '-')
-      story_path = args[i];
-    else
-      story_path.clear(), i = args.size();
-  }
-  if (story_path.empty()) {
-    SayError(u8"用法：veldrin map 游戏.ini [-o 图.dot] [--svg 图.svg]\n");
-    return 2;
-  }
-  std::ifstream in(story_path, std::ios::binary);
-  if (!in) {
-    SayError(u8"无法读取 " + Utf8FromArgument(story_path) + "\n");
+struct MapOptions {
+  std::string story;
+  std::string dot;  // a file for the DOT graph; standard output without it
+  std::string svg;
+};
+
+// The SVG through Graphviz's dot, from the DOT in a temporary file. Each
+// failure says what failed: the SVG's folder, the temporary file, dot not
+// found, or dot's own failure (dot's message goes to standard error).
+int DrawSvg(const std::string& dot, const std::string& svg_path) {
+  std::string reason;
+  const std::filesystem::path svg_folder = PathFromText(svg_path).parent_path();
+  std::error_code ec;
+  if (!svg_folder.empty() && !std::filesystem::is_directory(svg_folder, ec)) {
+    SayError(u8"无法写出 " + Utf8FromArgument(svg_path) + u8"：文件夹 " + Utf8FromArgument(TextFromPath(svg_folder)) +
+             u8" 不存在\n");
     return 1;
   }
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::filesystem::path temporary =
+      std::filesystem::temp_directory_path(ec) / ("veldrin-map-" + std::to_string(std::random_device()()) + ".dot");
+  const std::string dot_file = TextFromPath(temporary);
+  if (ec || !WriteOutputFile(dot_file, dot, &reason)) {
+    SayError(u8"无法写出临时文件 " + Utf8FromArgument(dot_file) + u8"：" + (ec ? ec.message() : reason) + "\n");
+    return 1;
+  }
+  const int status = RunProgram("dot", {"-Tsvg", "-o", svg_path, dot_file});
+  std::filesystem::remove(temporary, ec);
+  if (status < 0) {
+    SayError(u8"找不到 Graphviz 的 dot 命令：装上 Graphviz，让 dot 在 PATH 里；DOT 可以先用 -o 写出\n");
+    return 1;
+  }
+  if (status != 0) {
+    SayError(u8"Graphviz 的 dot 没有画成 " + Utf8FromArgument(svg_path) + u8"（退出码 " + std::to_string(status) +
+             u8"，它的说明见上）\n");
+    return 1;
+  }
+  return 0;
+}
+
+int RunMap(const MapOptions& o) {
+  const std::string& story_path = o.story;
+  const std::string& dot_path = o.dot;
+  const std::string& svg_path = o.svg;
+  const InputFile file = ReadInputFile(story_path);
+  if (file.problem != InputProblem::kNone) {
+    SayError(FormatDiagnostic(UnreadableDiagnostic(Utf8FromArgument(story_path), file, Language::kChinese)) + "\n");
+    return 1;
+  }
   std::optional<Story> story;
-  CheckStory(Utf8FromArgument(story_path), bytes, Language::kChinese, &story);
+  CheckStory(Utf8FromArgument(story_path), file.bytes, Language::kChinese, &story);
   if (!story) {
-    SayError(Utf8FromArgument(story_path) + u8"：不是 GBK 文件，先运行 veldrin check --fix-encoding\n");
+    SayError(Utf8FromArgument(story_path) + u8"：文件存成了 UTF-8，不是 GBK；veldrin check 会说明怎么转\n");
     return 1;
   }
   const std::string dot = StoryMapDot(*story);
   if (dot_path.empty() && svg_path.empty()) {
-    std::fwrite(dot.data(), 1, dot.size(), stdout);
+    SayData(dot);
     return 0;
   }
-  const std::string dot_file = dot_path.empty() ? svg_path + ".dot" : dot_path;
-  std::ofstream(dot_file, std::ios::binary | std::ios::trunc) << dot;
-  if (svg_path.empty()) return 0;
-  const int status = RunProgram("dot", {"-Tsvg", "-o", svg_path, dot_file});
-  if (dot_path.empty()) std::remove(dot_file.c_str());
-  if (status != 0) {
-    SayError(u8"Graphviz 的 dot 没有运行成功（装上 graphviz 再试）；DOT 可以用 -o 写出\n");
+  std::string reason;
+  if (!dot_path.empty() && !WriteOutputFile(dot_path, dot, &reason)) {
+    SayError(u8"无法写出 " + Utf8FromArgument(dot_path) + u8"：" + reason + "\n");
     return 1;
   }
-  return 0;
+  return svg_path.empty() ? 0 : DrawSvg(dot, svg_path);
+}
+
+}  // namespace
+
+Command AddMapCommand(CLI::App& program) {
+  auto o = std::make_shared<MapOptions>();
+  CLI::App* map = program.add_subcommand("map", u8"画出故事树：Graphviz 的 DOT，或者 SVG");
+  map->add_option("story", o->story, u8"故事文件")->type_name(u8"游戏.ini")->required();
+  map->add_option("-o", o->dot, u8"把 DOT 写进这个文件（不写就输出到标准输出）")->type_name(u8"图.dot");
+  map->add_option("--svg", o->svg, u8"用 Graphviz 的 dot 画成 SVG")->type_name(u8"图.svg");
+  return {map, [o] { return RunMap(*o); }};
 }
 
 }  // namespace tools

@@ -46,5 +46,15 @@ TEST(StoryMap, SectionsNoGroupReachesAreDashed) {
   EXPECT_EQ("1", Count(dot, "class=\"dead_end\""));
 }
 
+// A section without 剧情 is drawn as such, and its children hang on it.
+TEST(StoryMap, SectionsWithoutTextAreDrawnAndHoldTheirChildren) {
+  const std::string dot = StoryMapDot(StoryOf(std::string(CHECK_FIXTURES) + "/textless_parent.ini"));
+  EXPECT_NE(std::string::npos, dot.find(u8"\"12\" [class=\"no_text\", ") ) << dot;
+  EXPECT_NE(std::string::npos, dot.find(u8"label=\"12\\n（没有剧情）\"];")) << dot;
+  EXPECT_NE(std::string::npos, dot.find("\"1\" -> \"12\" [label=\"2\", style=dashed];")) << dot;
+  EXPECT_NE(std::string::npos, dot.find("\"12\" -> \"121\" [label=\"1\", style=dashed];")) << dot;
+  EXPECT_EQ("3", Count(dot, " -> "));
+}
+
 }  // namespace
 }  // namespace tools

@@ -3,11 +3,14 @@
 // message, and shows the messages our host library posts as they arrive,
 // before the reply of the same call. With --events it shows them as events
 // for the studio (tools/play_transcript.h).
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 #include "store/run_directory.h"
 #include "store/store.h"
@@ -15,6 +18,7 @@
 #include "tools/console.h"
 #include "tools/game_names.h"
 #include "tools/host_post.h"
+#include "tools/named_files.h"
 #include "tools/play_transcript.h"
 #include "tools/plugin_library.h"
 #include "tools/stage.h"
@@ -37,10 +41,6 @@ struct PlayOptions {
   bool staged = false;
   bool events = false;  // lines from standard input, events on standard output
 };
-
-constexpr char kUsage[] =
-    u8"用法：veldrin play [--dir 运行目录] [--plugins 插件目录] [--group 群号] [--sender 账号]\n"
-    u8"                   [--script 文件|-] [--no-pause] [--from 节点 [--story 游戏名]] [--in-place] [--events]\n";
 
 constexpr char kHelp[] =
     u8"  #开始 游戏名    交给 Ostrelle（开始游戏，要管理员）\n"
@@ -83,10 +83,41 @@ bool LoadPlugin(const std::string& dir, const char* base, Plugin* plugin, Transc
   return true;
 }
 
-std::string Gbk(std::string_view terminal_bytes, bool* ok) {
-  std::string gbk;
-  *ok = Utf8ToGbk(FromTerminal(CurrentTerminal(), terminal_bytes), &gbk);
-  return gbk;
+// A script file as UTF-8. Notepad saves UTF-8, older editors GBK: a byte
+// order mark, or text that is valid in only one of the two, decides; text
+// valid in both (or plain ASCII) is read in the terminal's encoding. False
+// for text that is neither.
+bool ScriptText(std::string_view bytes, std::string* utf8) {
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+    *utf8 = std::string(bytes.substr(3));
+    return IsUtf8(*utf8);
+  }
+  std::string from_gbk;
+  const bool utf8_valid = IsUtf8(bytes);
+  const bool gbk_valid = GbkToUtf8(bytes, &from_gbk);
+  if (utf8_valid && !gbk_valid) {
+    *utf8 = std::string(bytes);
+  } else if (gbk_valid && !utf8_valid) {
+    *utf8 = from_gbk;
+  } else if (utf8_valid) {
+    *utf8 = FromTerminal(CurrentTerminal(), bytes);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The script file, as UTF-8; false (and the reason told) when it cannot be
+// read or is neither UTF-8 nor GBK.
+bool ReadScript(const std::string& path, std::string* utf8) {
+  const InputFile file = ReadInputFile(path);
+  if (file.problem != InputProblem::kNone) {
+    SayError(FormatDiagnostic(UnreadableDiagnostic(Utf8FromArgument(path), file, Language::kChinese)) + "\n");
+    return false;
+  }
+  if (ScriptText(file.bytes, utf8)) return true;
+  SayError(Utf8FromArgument(path) + u8"：既不是 UTF-8 也不是 GBK 文本，请存成其中一种再试\n");
+  return false;
 }
 
 std::string GbkArgument(const std::string& argument, bool* ok) {
@@ -133,16 +164,14 @@ class Session {
     return true;
   }
 
-  // One line from the player; false at /quit.
-  bool Handle(const std::string& raw, bool echo) {
-    std::string line = raw;
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+  // One line from the player (UTF-8); false at /quit.
+  bool Handle(const std::string& line, bool echo) {
     if (line.empty()) return true;
-    if (echo) out_->Note("> " + FromTerminal(CurrentTerminal(), line) + "\n");
-    bool ok = false;
-    const std::string gbk = Gbk(line, &ok);
-    if (!ok) {
+    if (echo) out_->Note("> " + line + "\n");
+    std::string gbk;
+    if (!Utf8ToGbk(line, &gbk)) {
       out_->Problem(u8"这一行有 GBK 里没有的字，没有发出\n");
+      ++undelivered_;
       return true;
     }
     if (gbk[0] == '/') return HostCommand(gbk);
@@ -157,6 +186,7 @@ class Session {
     }
     if (target == &step_ && gbk[0] == '#' && gbk.compare(0, step_.command.size(), step_.command) != 0) {
       out_->Refused(u8"（没有插件用这个命令）\n");
+      ++undelivered_;
       return true;
     }
     if (target == &step_ && options_.no_pause) Write(kTimeKey, "");
@@ -171,6 +201,9 @@ class Session {
   void Posted(const char* group, const char* text) {
     out_->Post(group != nullptr ? group : "", text != nullptr ? text : "");
   }
+
+  // The lines that reached no plugin.
+  int undelivered() const { return undelivered_; }
 
   std::string Prompt() const { return u8"群 " + Shown(options_.group) + u8" · " + Shown(options_.sender) + " > "; }
 
@@ -208,62 +241,19 @@ class Session {
 
   PlayOptions options_;
   Transcript* out_;
+  int undelivered_ = 0;
   text::Text config_;
   Plugin start_, step_;
 };
 
 Session* Session::current_ = nullptr;
 
-bool ParsePlay(const Args& args, PlayOptions* o) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool has_value = i + 1 < args.size();
-    bool ok = true;
-    if (a == "--no-pause") {
-      o->no_pause = true;
-    } else if (a == "--in-place") {
-      o->in_place = true;
-    } else if (a == "--staged") {
-      o->staged = true;
-    } else if (a == "--events") {
-      o->events = true;
-    } else if (!has_value) {
-      return false;
-    } else if (a == "--dir") {
-      o->dir = args[++i];
-    } else if (a == "--plugins") {
-      o->plugins = args[++i];
-    } else if (a == "--group") {
-      o->group = GbkArgument(args[++i], &ok);
-    } else if (a == "--sender") {
-      o->sender = GbkArgument(args[++i], &ok);
-    } else if (a == "--script") {
-      o->script = args[++i];
-    } else if (a == "--story") {
-      o->story = GbkArgument(args[++i], &ok);
-    } else if (a == "--from") {
-      o->from = GbkArgument(args[++i], &ok);
-    } else {
-      return false;
-    }
-    if (!ok) return false;
-  }
-  return true;
-}
-
 bool SameDirectory(const std::string& a, const std::string& b) {
   std::error_code ec;
   return std::filesystem::equivalent(PathFromText(a), PathFromText(b), ec);
 }
 
-}  // namespace
-
-int PlayCommand(const Args& args, const Args& whole) {
-  PlayOptions options;
-  if (!ParsePlay(args, &options)) {
-    SayError(kUsage);
-    return 2;
-  }
+int RunPlay(const PlayOptions& options, const Args& whole) {
   const std::string program_dir = ProgramDirectory();
   if (!options.staged && !options.dir.empty() && !SameDirectory(options.dir, program_dir)) {
     Args again = whole;
@@ -275,16 +265,22 @@ int PlayCommand(const Args& args, const Args& whole) {
     return status < 0 ? 1 : status;
   }
 
-  // Events are UTF-8 JSON whatever the terminal, and so are the lines they answer.
+  const bool script_file = !options.script.empty() && options.script != "-";
+  std::string script;  // UTF-8
+  if (script_file && !ReadScript(options.script, &script)) return 1;
+
+  // Events are UTF-8 JSON whatever the terminal, and so are the lines they
+  // answer, which come from standard input one at a time.
   if (options.events) SetTerminal(Terminal::kUtf8);
   const std::unique_ptr<Transcript> out = options.events ? EventTranscript() : ConsoleTranscript();
   Session session(options, out.get());
   if (!session.Open()) return 1;
   if (!options.from.empty() && !session.StartAt(options.story, options.from)) return 1;
   out->Ready();
+  std::string line;
   if (options.events) {
-    std::string line;
     while (std::getline(std::cin, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
       const bool more = session.Handle(line, false);
       out->Ready();
       if (!more) break;
@@ -293,26 +289,58 @@ int PlayCommand(const Args& args, const Args& whole) {
   }
   if (options.script.empty()) {
     Say(u8"输入 /help 看命令，/quit 退出\n");
-    std::string line;
     for (;;) {
       Say(session.Prompt());
-      if (!std::getline(std::cin, line) || !session.Handle(line, false)) break;
-    }
-    return 0;
-  }
-  std::ifstream file;
-  if (options.script != "-") {
-    file.open(options.script, std::ios::binary);
-    if (!file) {
-      SayError(u8"无法读取 " + Utf8FromArgument(options.script) + "\n");
-      return 1;
+      if (!ReadTerminalLine(&line) || !session.Handle(line, false)) return 0;
     }
   }
-  std::istream& in = options.script == "-" ? std::cin : file;
-  std::string line;
-  while (std::getline(in, line))
+  std::istringstream lines(script);
+  while (script_file ? static_cast<bool>(std::getline(lines, line)) : ReadTerminalLine(&line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!session.Handle(line, true)) break;
-  return 0;
+  }
+  // A scripted walk that did not reach the plugins must not pass for one
+  // that did.
+  if (session.undelivered() == 0) return 0;
+  SayError(u8"脚本里有 " + std::to_string(session.undelivered()) + u8" 行没有交给任何插件\n");
+  return 1;
+}
+
+// An option whose text the plugins get: given in the terminal's encoding (on
+// Windows the ANSI code page), kept as GBK.
+CLI::Option* AddGbkOption(CLI::App* app, const char* name, std::string* gbk, const char* description) {
+  return app->add_option_function<std::string>(
+      name,
+      [gbk, name](const std::string& argument) {
+        bool ok = false;
+        *gbk = GbkArgument(argument, &ok);
+        if (!ok) throw CLI::ValidationError(name, u8"有 GBK 里没有的字");
+      },
+      description);
+}
+
+}  // namespace
+
+Command AddPlayCommand(CLI::App& program, const Args& whole) {
+  auto o = std::make_shared<PlayOptions>();
+  CLI::App* play = program.add_subcommand("play", u8"在控制台里试玩：载入两个真插件，把输入的每一行当成群消息");
+  play->add_option("--dir", o->dir, u8"机器人主程序的文件夹（在它的游戏文件的副本上试玩）")->type_name(u8"运行目录");
+  // The program adds its own --plugins when it runs again from a stage.
+  play->add_option("--plugins", o->plugins, u8"从这个文件夹载入两个插件（默认：veldrin 所在的文件夹）")
+      ->type_name(u8"插件目录")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  AddGbkOption(play, "--group", &o->group, u8"群号（默认 10001）")->type_name(u8"群号");
+  AddGbkOption(play, "--sender", &o->sender, u8"发言人账号（默认 20001）")->type_name(u8"账号");
+  play->add_option("--script", o->script, u8"按文件里的步骤走，一行一条消息（- 表示标准输入）")->type_name(u8"文件|-");
+  play->add_flag("--no-pause", o->no_pause, u8"每次选择前清掉本群的“时间”，不用等两秒");
+  CLI::Option* from = AddGbkOption(play, "--from", &o->from, u8"从这个节点开始测")->type_name(u8"节点");
+  AddGbkOption(play, "--story", &o->story, u8"和 --from 一起用：要测的游戏")->type_name(u8"游戏名")->needs(from);
+  play->add_flag("--in-place", o->in_place, u8"直接在运行目录的文件上试玩（会写进真实的生存配置.ini）");
+  play->add_flag("--staged", o->staged)->group("");
+  // For the studio's playtests: the lines on standard input, the events on
+  // standard output, one JSON object a line (tools/play_transcript.h).
+  play->add_flag("--events", o->events)->group("");
+  return {play, [o, whole] { return RunPlay(*o, whole); }};
 }
 
 }  // namespace tools

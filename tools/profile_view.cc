@@ -15,6 +15,13 @@ std::string InGbk(bool utf8, std::string_view v, bool* converted = nullptr) {
   return utf8 && ok ? out : std::string(v);
 }
 
+ProfileKey KeyOf(const store::ProfileLayout& layout, const store::ProfileKeyLine& k) {
+  const text::Text whole = store::ProfileReadResult(layout, k, k.value.size() + 1);
+  const text::Text read = store::ProfileReadResult(layout, k, store::kProfileBufferSize);
+  return {InGbk(layout.utf8(), k.name), std::string(whole.data(), whole.size()), std::string(read.data(), read.size()),
+          k.has_value, k.line};
+}
+
 }  // namespace
 
 bool SameName(std::string_view a, std::string_view b) { return store::SameProfileName(a, b); }
@@ -41,7 +48,7 @@ ProfileView ParseProfile(std::string_view bytes) {
   view.layout_ = std::make_shared<const store::ProfileLayout>(store::ParseProfile(*view.bytes_));
   const store::ProfileLayout& layout = *view.layout_;
   for (const store::ProfileKeyLine& k : layout.sections[0].keys)
-    if (k.name.empty() || k.name[0] != ';') view.lines_before_sections.push_back(k.line);
+    if (k.name.empty() || k.name[0] != ';') view.before_sections.push_back(KeyOf(layout, k));
   for (std::size_t i = 1; i < layout.sections.size(); ++i) {
     const store::ProfileSection& s = layout.sections[i];
     ProfileSection section;
@@ -52,12 +59,7 @@ ProfileView ParseProfile(std::string_view bytes) {
     if (named && !section.name.empty()) view.first_.emplace(store::ProfileNameKey(section.name), view.sections.size());
     section.line = s.line;
     section.index = static_cast<int>(i);
-    for (const store::ProfileKeyLine& k : s.keys) {
-      const text::Text whole = store::ProfileReadResult(layout, k, k.value.size() + 1);
-      const text::Text read = store::ProfileReadResult(layout, k, store::kProfileBufferSize);
-      section.keys.push_back({InGbk(layout.utf8(), k.name), std::string(whole.data(), whole.size()),
-                              std::string(read.data(), read.size()), k.has_value, k.line});
-    }
+    for (const store::ProfileKeyLine& k : s.keys) section.keys.push_back(KeyOf(layout, k));
     view.sections.push_back(std::move(section));
   }
   return view;

@@ -34,7 +34,7 @@ class ProfileView {
   // The sections after the first header; keys before it are never read.
   std::vector<ProfileSection> sections;
   // Lines before the first section header that are not comments.
-  std::vector<int> lines_before_sections;
+  std::vector<ProfileKey> before_sections;
 
   // The section a read of `name` sees, or null.
   const ProfileSection* Find(std::string_view name) const;

@@ -1,4 +1,5 @@
-// The stage directory of a playtest on another run directory.
+// Stage directories: made, held, removed, and found again when a run left
+// one behind.
 #include "tools/stage.h"
 
 #include <atomic>
@@ -18,14 +19,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A stage's name: the prefix, the id of the process that made it, a count
-// and a random number, so that stages made at the same time, in one
-// process or in several, each get their own.
+// A stage's name: the prefix, the time, a count and a random number, so that
+// stages made at the same time, in one process or in several, each get
+// their own.
 constexpr char kStagePrefix[] = "veldrin-play-";
+constexpr char kLockName[] = "stage.lock";
 
 // The studio keeps its backups and drafts here, in the configuration root;
 // no game reads them, and they can be many times the size of the stories.
 constexpr char kStudioFolder[] = ".studio";
+
+// A stage without a lock file is one being made right now, or one that a
+// version of veldrin without locks left; after this long it is the latter.
+constexpr std::chrono::hours kUnlockedStageAge{1};
+
+bool IsAbandonedStage(const fs::path& stage) {
+  std::error_code ec;
+  const fs::path lock = stage / kLockName;
+  if (fs::exists(lock, ec)) return StageLock::IsAbandoned(lock);
+  const fs::file_time_type made = fs::last_write_time(stage, ec);
+  return !ec && fs::file_time_type::clock::now() - made > kUnlockedStageAge;
+}
 
 void CopyConfig(const fs::path& from, const fs::path& to, std::error_code& ec) {
   fs::create_directories(to, ec);
@@ -44,6 +58,13 @@ void CopyConfig(const fs::path& from, const fs::path& to, std::error_code& ec) {
   }
 }
 
+fs::path FreshStagePath(std::error_code& ec) {
+  static std::atomic<unsigned> count{0};
+  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  return fs::temp_directory_path(ec) / (kStagePrefix + std::to_string(stamp) + "-" + std::to_string(++count) + "-" +
+                                        std::to_string(std::random_device()()));
+}
+
 }  // namespace
 
 std::string ProgramDirectory() {
@@ -51,74 +72,71 @@ std::string ProgramDirectory() {
   return TextFromPath(PathFromText(std::string(exe.data(), exe.size())).parent_path());
 }
 
-fs::path StagedProgram(const fs::path& stage, const std::string& program) {
-  return stage / PathFromText(program).filename();
-}
-
-bool MakeStage(const std::string& run_dir, const std::string& program, const std::string& library_dir, bool in_place,
-               fs::path* stage, std::string* error) {
+bool Stage::Make(const std::string& run_dir, const std::string& program, const std::string& library_dir,
+                 bool in_place, std::string* error) {
   std::error_code ec;
   const fs::path config = fs::absolute(PathFromText(run_dir) / "config", ec);
   if (ec || !fs::is_directory(config)) {
     *error = u8"运行目录里没有 config 文件夹：" + Utf8FromArgument(TextFromPath(config));
     return false;
   }
-  static std::atomic<unsigned> count{0};
-  *stage = fs::temp_directory_path(ec) / (kStagePrefix + std::to_string(CurrentProcessId()) + "-" +
-                                          std::to_string(++count) + "-" + std::to_string(std::random_device()()));
-  if (ec || !fs::create_directories(*stage, ec)) {
-    *error = u8"无法建立临时目录 " + Utf8FromArgument(TextFromPath(*stage));
+  path_ = FreshStagePath(ec);
+  if (ec || !fs::create_directories(path_, ec) || !lock_.Hold(path_ / kLockName)) {
+    *error = u8"无法建立临时目录 " + Utf8FromArgument(TextFromPath(path_));
+    Remove();
     return false;
   }
+  program_ = PathFromText(program);
   // A copy, not a link: Windows refuses to remove any link of a program that
   // runs, and the program that made the stage runs from the same file.
-  fs::copy_file(PathFromText(program), StagedProgram(*stage, program), ec);
-  if (!ec) fs::copy_file(PathFromText(library_dir) / kHostLibraryFile, *stage / kHostLibraryFile, ec);
+  fs::copy_file(program_, Program(), ec);
+  if (!ec) fs::copy_file(PathFromText(library_dir) / kHostLibraryFile, path_ / kHostLibraryFile, ec);
   if (!ec) {
     if (in_place)
-      fs::create_directory_symlink(config, *stage / "config", ec);
+      fs::create_directory_symlink(config, path_ / "config", ec);
     else
-      CopyConfig(config, *stage / "config", ec);
+      CopyConfig(config, path_ / "config", ec);
   }
   if (ec) {
-    *error = u8"无法准备临时目录 " + Utf8FromArgument(TextFromPath(*stage)) + ": " + ec.message();
-    RemoveStage(*stage);
+    *error = u8"无法准备临时目录 " + Utf8FromArgument(TextFromPath(path_)) + ": " + ec.message();
+    Remove();
     return false;
   }
   return true;
 }
 
-void RemoveStage(const fs::path& stage) {
+fs::path Stage::Program() const { return path_ / program_.filename(); }
+
+void Stage::Remove() {
+  if (path_.empty()) return;
+  lock_.Release();
   // Windows may hold a program's file for a moment after its process has ended.
   std::error_code ec;
   for (int attempt = 0; attempt < 20; ++attempt) {
-    fs::remove_all(stage, ec);
-    if (!ec) return;
+    fs::remove_all(path_, ec);
+    if (!ec) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+  path_.clear();
 }
 
 void RemoveAbandonedStages() {
   std::error_code ec;
   for (fs::directory_iterator it(fs::temp_directory_path(ec), ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
+    const std::string name = TextFromPath(it->path().filename());
     if (name.compare(0, sizeof kStagePrefix - 1, kStagePrefix) != 0) continue;
-    const std::size_t from = sizeof kStagePrefix - 1;
-    const std::string maker = name.substr(from, name.find('-', from) - from);
-    if (maker.empty() || maker.size() > 9 || maker.find_first_not_of("0123456789") != std::string::npos) continue;
-    if (!ProcessRuns(std::stoul(maker))) RemoveStage(it->path());
+    std::error_code ignored;
+    if (it->is_directory(ignored) && IsAbandonedStage(it->path())) fs::remove_all(it->path(), ignored);
   }
 }
 
 int RunFromStage(const std::string& run_dir, const std::string& library_dir, bool in_place,
                  const std::vector<std::string>& args, std::string* error) {
+  RemoveAbandonedStages();
   const text::Text exe = store::ExecutablePath();
-  const std::string program(exe.data(), exe.size());
-  fs::path stage;
-  if (!MakeStage(run_dir, program, library_dir, in_place, &stage, error)) return -1;
-  const int status = RunProgram(TextFromPath(StagedProgram(stage, program)), args);
-  RemoveStage(stage);
-  return status;
+  Stage stage;
+  if (!stage.Make(run_dir, std::string(exe.data(), exe.size()), library_dir, in_place, error)) return -1;
+  return RunProgram(TextFromPath(stage.Program()), args);
 }
 
 }  // namespace tools

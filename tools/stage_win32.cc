@@ -1,5 +1,6 @@
 // On Windows: CreateProcessA with the arguments quoted the way the C
-// runtime splits them again (tools/command_line.h), then wait.
+// runtime splits them again (tools/command_line.h), then wait with a console
+// control handler; the stage lock is a file opened without sharing.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
@@ -8,27 +9,20 @@
 #include "tools/stage.h"
 
 namespace tools {
+namespace {
 
-std::filesystem::path PathFromText(const std::string& text) {
-  std::wstring wide;
-  const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  if (n > 0) {
-    wide.resize(static_cast<std::size_t>(n));
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], n);
-  }
-  return std::filesystem::path(wide);
+// While a program runs: Ctrl-C and Ctrl-Break reach it (it shares our
+// console) and end it, and this process only waits for that. When the console
+// closes (or the user logs off), the system ends this process once the
+// handler returns: the handler waits, so that the thread that ran the
+// program removes what it leaves and ends the process itself.
+BOOL WINAPI OnControl(DWORD event) {
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) return TRUE;
+  Sleep(INFINITE);
+  return TRUE;
 }
 
-std::string TextFromPath(const std::filesystem::path& path) {
-  const std::wstring wide = path.wstring();
-  std::string text;
-  const int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  if (n > 0) {
-    text.resize(static_cast<std::size_t>(n));
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), &text[0], n, nullptr, nullptr);
-  }
-  return text;
-}
+}  // namespace
 
 int RunProgram(const std::string& program, const std::vector<std::string>& args) {
   std::string line = WindowsCommandLine(program, args);
@@ -36,9 +30,13 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args)
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
   // No application name: a bare name such as "dot" is searched like a command.
-  if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process))
+  SetConsoleCtrlHandler(OnControl, TRUE);
+  if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+    SetConsoleCtrlHandler(OnControl, FALSE);
     return -1;
+  }
   WaitForSingleObject(process.hProcess, INFINITE);
+  SetConsoleCtrlHandler(OnControl, FALSE);
   DWORD code = 0;
   GetExitCodeProcess(process.hProcess, &code);
   CloseHandle(process.hThread);
@@ -46,15 +44,27 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args)
   return static_cast<int>(code);
 }
 
-unsigned long CurrentProcessId() { return GetCurrentProcessId(); }
+bool StageLock::Hold(const std::filesystem::path& file) {
+  // Created and held in one step; inherited by the staged program.
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  const HANDLE h = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, &inherit, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  handle_ = reinterpret_cast<std::intptr_t>(h);
+  return true;
+}
 
-// A process that we may not open runs all the same.
-bool ProcessRuns(unsigned long id) {
-  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
-  if (process == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
-  const bool runs = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
-  CloseHandle(process);
-  return runs;
+void StageLock::Release() {
+  if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  handle_ = -1;
+}
+
+bool StageLock::IsAbandoned(const std::filesystem::path& file) {
+  // Without sharing, the file opens only when no process holds it.
+  const HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(h);
+  return true;
 }
 
 }  // namespace tools

@@ -34,7 +34,14 @@ Story BuildStory(const ProfileView& file) {
   for (const ProfileSection& s : file.sections) {
     if (file.Find(s.name) != &s) continue;
     const ProfileKey* text = file.FindKey(s, kTextKey);
-    if (text == nullptr || text->read.empty()) continue;
+    if (text == nullptr || text->read.empty()) {
+      if (NodeKey(s.name) != kRootSection && !s.name.empty()) {
+        StoryNode& textless = story.textless[NodeKey(s.name)];
+        textless.path = s.name;
+        textless.line = s.line;
+      }
+      continue;
+    }
     StoryNode node;
     node.path = s.name;
     node.text = text->read;

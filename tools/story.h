@@ -34,6 +34,9 @@ struct Story {
   std::map<std::string, StoryNode> nodes;
   // The keys of the reached nodes, nearest to the root first.
   std::vector<std::string> reached;
+  // The sections without a "剧情" other than the root, by NodeKey: no group
+  // ever stands on them, but the map shows where they are (path and line).
+  std::map<std::string, StoryNode> textless;
 };
 
 // Builds the tree. Children are the sections whose name is the parent's

@@ -1,7 +1,11 @@
 // veldrin studio: the story studio's local server on 127.0.0.1, reached
 // only through the address it prints (and opens in the browser), which
 // carries this run's access token.
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 
 #include "server/browser.h"
 #include "server/http_server.h"
@@ -16,9 +20,14 @@
 #include "tools/stage.h"
 
 namespace tools {
+
+bool IsRunDirectory(const std::string& dir) {
+  std::error_code ec;
+  return std::filesystem::is_directory(PathFromText(dir) / "config" / "Veldrin", ec);
+}
+
 namespace {
 
-constexpr char kUsage[] = u8"用法：veldrin studio [--dir 运行目录] [--port 端口] [--no-browser]\n";
 constexpr std::size_t kTokenBytes = 32;
 // How often idle playtests are looked for.
 constexpr std::chrono::seconds kIdleCheck{30};
@@ -29,24 +38,6 @@ struct StudioOptions {
   bool browser = true;
 };
 
-bool ParseStudio(const Args& args, StudioOptions* o) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--no-browser") {
-      o->browser = false;
-    } else if (args[i] == "--dir" && i + 1 < args.size()) {
-      o->dir = args[++i];
-    } else if (args[i] == "--port" && i + 1 < args.size()) {
-      const std::string& n = args[++i];
-      if (n.empty() || n.size() > 5 || n.find_first_not_of("0123456789") != std::string::npos) return false;
-      o->port = static_cast<unsigned>(std::stoul(n));
-      if (o->port > 65535) return false;
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
 std::string Hex(const std::string& bytes) {
   static const char kHex[] = "0123456789abcdef";
   std::string out;
@@ -54,19 +45,7 @@ std::string Hex(const std::string& bytes) {
   return out;
 }
 
-}  // namespace
-
-bool IsRunDirectory(const std::string& dir) {
-  std::error_code ec;
-  return std::filesystem::is_directory(PathFromText(dir) / "config" / "Veldrin", ec);
-}
-
-int StudioCommand(const Args& args) {
-  StudioOptions options;
-  if (!ParseStudio(args, &options)) {
-    SayError(kUsage);
-    return 2;
-  }
+int RunStudio(const StudioOptions& options) {
   std::error_code ec;
   const std::string run_dir = TextFromPath(std::filesystem::absolute(PathFromText(options.dir), ec).lexically_normal());
   if (!IsRunDirectory(run_dir)) {
@@ -106,6 +85,24 @@ int StudioCommand(const Args& args) {
     SayError(u8"没有打开浏览器（" + Utf8FromArgument(error) + u8"），请手动打开上面的地址。\n");
   http.Run(router);
   return 0;
+}
+
+}  // namespace
+
+Command AddStudioCommand(CLI::App& program) {
+  auto o = std::make_shared<StudioOptions>();
+  CLI::App* studio = program.add_subcommand(
+      "studio", u8"在浏览器里编辑、检查和试玩故事（只在本机 127.0.0.1 上，带访问令牌）");
+  studio->add_option("--dir", o->dir, u8"运行目录：有 config/Veldrin 的文件夹（默认：当前文件夹）")->type_name(u8"运行目录");
+  studio->add_option("--port", o->port, u8"端口（默认：系统挑一个空闲的）")->check(CLI::Range(0, 65535));
+  studio->add_flag("--no-browser", [o](std::int64_t) { o->browser = false; }, u8"不打开浏览器，只显示地址");
+  return {studio, [o] { return RunStudio(*o); }};
+}
+
+int StudioOnFolder(const std::string& dir) {
+  StudioOptions options;
+  options.dir = dir;
+  return RunStudio(options);
 }
 
 }  // namespace tools

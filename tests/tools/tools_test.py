@@ -3,16 +3,18 @@
 (natively, or the Windows program with the real DLLs under Wine) against a
 golden transcript, and the check and map commands as an operator runs them.
 
-Usage: tools_test.py --veldrin PROGRAM --examples DIR [--wine WINE] play NAME|check-golden
-       tools_test.py --veldrin PROGRAM --examples DIR check-cli|check-golden|fix-encoding|map-svg|play-in-place
+Usage: tools_test.py --veldrin PROGRAM --examples DIR [--wine WINE] play NAME|play-script-file|interrupt|check-golden|command-line|unreadable|map-errors|console
+       tools_test.py --veldrin PROGRAM --examples DIR check-cli|fix-encoding|map-svg|play-in-place
 """
 import argparse
 import json
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIXTURES = os.path.join(HERE, "..", "..", "tools", "testdata", "check")
@@ -25,6 +27,9 @@ PLAY_OPTIONS = {
     "from": ["--no-pause", "--from", "1122", "--story", "迷雾森林"],
     "pause": [],
 }
+# "from" ends with "#帮助", which no plugin takes: a scripted walk with such a
+# line fails.
+PLAY_STATUS = {"from": 1}
 
 
 def fail(message):
@@ -61,7 +66,7 @@ def play_in(args, name, run_dir):
         script = f.read()
     before = snapshot(run_dir)
     result = subprocess.run(command, input=script.encode(encoding), capture_output=True, timeout=300)
-    if result.returncode != 0:
+    if result.returncode != PLAY_STATUS.get(name, 0):
         fail("exit status %d\n%s" % (result.returncode, result.stderr.decode(encoding, "replace")))
     actual = result.stdout.decode(encoding).replace("\r", "").splitlines()
     with open(os.path.join(HERE, "play", name + ".txt"), encoding="utf-8") as f:
@@ -71,6 +76,41 @@ def play_in(args, name, run_dir):
         fail("transcript differs from play/%s.txt" % name)
     if snapshot(run_dir) != before:
         fail("the playtest changed the game files of the run directory")
+
+
+def play_script_file(args):
+    """A --script file is read as what it was saved as: UTF-8 as Notepad saves
+    it (with or without a byte order mark) or GBK, whatever the terminal's
+    encoding; a line that no plugin takes makes the exit status 1."""
+    encoding = "gbk" if args.wine else "utf-8"  # of the program's output in a pipe
+    with open(os.path.join(HERE, "play", "ending.in"), encoding="utf-8") as f:
+        script = f.read()
+    with open(os.path.join(HERE, "play", "ending.txt"), encoding="utf-8") as f:
+        expected = f.read().splitlines()
+    with tempfile.TemporaryDirectory() as work:
+        run_dir = os.path.join(work, "运行目录")
+        shutil.copytree(args.examples, run_dir)
+        dir_option = run_dir
+        if args.wine:
+            dir_option = subprocess.run([args.wine, "winepath", "-w", run_dir], capture_output=True,
+                                        text=True).stdout.strip()
+
+        def play_file(text, saved_as):
+            with open(os.path.join(work, "步骤.txt"), "wb") as f:
+                f.write(text.replace("\n", "\r\n").encode(saved_as))
+            result = subprocess.run(program(args) + ["play", "--dir", dir_option, "--no-pause", "--script", "步骤.txt"],
+                                    cwd=work, capture_output=True, timeout=300)
+            return (result.returncode, result.stdout.decode(encoding).replace("\r", "").splitlines(),
+                    result.stderr.decode(encoding).replace("\r", "").splitlines())
+
+        for saved_as in ("utf-8", "utf-8-sig", "gbk"):
+            status, out, err = play_file(script, saved_as)
+            if status != 0 or out != expected:
+                show_difference(expected, out)
+                fail("a script saved as %s: status %d\n%s" % (saved_as, status, "\n".join(err)))
+        status, out, err = play_file("#开始 迷雾森林\n#跳舞\n", "utf-8")
+        if status != 1 or "（没有插件用这个命令）" not in out or err != ["脚本里有 1 行没有交给任何插件"]:
+            fail("a line no plugin takes: status %d\n%s\n%s" % (status, "\n".join(out), "\n".join(err)))
 
 
 def play_in_place(args):
@@ -86,6 +126,181 @@ def play_in_place(args):
             fail("the group's progress is not in the run directory's own file:\n" + config)
 
 
+def console(args):
+    """veldrin.exe in a real console window whose code page is not 936 (a
+    tmux pane running Wine's console, after chcp 437): Chinese is shown and
+    typed through the console's wide characters. In a pipe the bytes follow
+    --encoding whatever the console's code page."""
+    if shutil.which("tmux") is None:
+        print("tmux is not installed")
+        sys.exit(SKIP)
+    with tempfile.TemporaryDirectory() as work:
+        run_dir = os.path.join(work, "运行目录")
+        shutil.copytree(args.examples, run_dir)
+        windows_dir = subprocess.run([args.wine, "winepath", "-w", run_dir], capture_output=True,
+                                     text=True).stdout.strip()
+        windows_program = subprocess.run([args.wine, "winepath", "-w", args.veldrin], capture_output=True,
+                                         text=True).stdout.strip()
+        tmux = ["tmux", "-L", "veldrin-console-%d" % os.getpid()]
+        environment = " ".join("%s='%s'" % (k, os.environ[k]) for k in
+                               ("WINEPREFIX", "WINEARCH", "WINEDEBUG", "WINEDLLOVERRIDES", "LANG", "LC_ALL")
+                               if k in os.environ)
+        # No quotes: cmd /c takes them apart in its own way, and neither path holds a blank.
+        inner = "chcp 437 & %s play --dir %s" % (windows_program, windows_dir)
+        shell = "env %s %s cmd /c '%s'" % (environment, args.wine, inner)
+        try:
+            # The pane stays after the program ends, so that its end can be seen.
+            subprocess.run(tmux + ["new-session", "-d", "-s", "v", "-x", "160", "-y", "50", shell, ";",
+                                   "set-option", "-t", "v", "remain-on-exit", "on"], check=True)
+
+            def wait_for(text):
+                for _ in range(240):
+                    screen = subprocess.run(tmux + ["capture-pane", "-p", "-t", "v"], capture_output=True).stdout
+                    if text.encode("utf-8") in screen:
+                        return
+                    time.sleep(0.5)
+                fail("the console never showed %r:\n%s" % (text, screen.decode("utf-8", "replace")))
+
+            wait_for("群 10001 · 20001 >")  # the pane drops blanks at the ends of lines
+            subprocess.run(tmux + ["send-keys", "-t", "v", "#开始 迷雾森林", "Enter"], check=True)
+            wait_for("你在迷雾森林的边缘醒来")
+            subprocess.run(tmux + ["send-keys", "-t", "v", "2", "Enter"], check=True)
+            wait_for("你沿着小河走，河边拴着一条小木船。")
+            subprocess.run(tmux + ["send-keys", "-t", "v", "/quit", "Enter"], check=True)
+            for _ in range(240):
+                dead = subprocess.run(tmux + ["display-message", "-p", "-t", "v", "#{pane_dead}"], capture_output=True)
+                if dead.stdout.strip() == b"1":
+                    break
+                time.sleep(0.5)
+            else:
+                fail("/quit did not end the program")
+        finally:
+            subprocess.run(tmux + ["kill-server"], capture_output=True)
+        pipe = subprocess.run([args.wine, args.veldrin, "--encoding", "utf-8", "play", "--dir", windows_dir,
+                               "--no-pause", "--script", "-"], input="#开始 迷雾森林\n2\n".encode("utf-8"),
+                              capture_output=True, timeout=300)
+        if "你沿着小河走，河边拴着一条小木船。" not in pipe.stdout.decode("utf-8", "replace"):
+            fail("a pipe with --encoding utf-8 did not get UTF-8:\n%r" % pipe.stdout)
+
+
+def stages_with(temporary, marker):
+    """The stage directories in `temporary` that hold a copy of `marker`
+    (a file in the run directory's config folder): ours, among those of
+    playtests that run at the same time."""
+    return [n for n in os.listdir(temporary) if n.startswith("veldrin-play-")
+            and os.path.exists(os.path.join(temporary, n, "config", marker))]
+
+
+def wait_until(condition, what):
+    for _ in range(240):
+        if condition():
+            return
+        time.sleep(0.25)
+    fail("waited in vain for " + what)
+
+
+def interrupt(args):
+    """An interrupt during play removes the stage directory, and a stage that
+    an earlier run left (its lock held by nobody) is removed at the next
+    start, while a live one stays: natively with signals, on Windows with
+    Ctrl-C in a real console."""
+    if args.wine:
+        interrupt_windows(args)
+        return
+    import fcntl
+    with tempfile.TemporaryDirectory() as work:
+        run_dir = os.path.join(work, "运行目录")
+        shutil.copytree(args.examples, run_dir)
+        temporary = os.path.join(work, "tmp")
+        os.mkdir(temporary)
+        environment = dict(os.environ, TMPDIR=temporary)
+        # Ctrl-C in a terminal signals the whole foreground process group;
+        # the others come to the program alone.
+        for number, whole_group in ((signal.SIGINT, True), (signal.SIGTERM, False), (signal.SIGHUP, False)):
+            playing = subprocess.Popen([args.veldrin, "play", "--dir", run_dir], stdin=subprocess.PIPE,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=environment,
+                                       start_new_session=True)
+            wait_until(lambda: any(os.path.exists(os.path.join(temporary, n, "config")) for n in os.listdir(temporary)),
+                       "the stage directory")
+            time.sleep(0.5)  # the staged program loads the plugins
+            if whole_group:
+                os.killpg(playing.pid, number)
+            else:
+                playing.send_signal(number)
+            status = playing.wait(timeout=60)
+            if status != 128 + number or os.listdir(temporary):
+                fail("after %s: status %d, left %r" % (signal.Signals(number).name, status, os.listdir(temporary)))
+
+        def stage(name, lock, hours_old=0):
+            path = os.path.join(temporary, name)
+            os.makedirs(os.path.join(path, "config"))
+            if lock:
+                open(os.path.join(path, "stage.lock"), "w").close()
+            if hours_old:
+                then = time.time() - hours_old * 3600
+                os.utime(path, (then, then))
+            return path
+
+        stage("veldrin-play-1-left", lock=True)
+        held = open(os.path.join(stage("veldrin-play-2-live", lock=True), "stage.lock"))
+        fcntl.flock(held, fcntl.LOCK_EX)
+        stage("veldrin-play-3-old-version", lock=False, hours_old=2)
+        stage("veldrin-play-4-being-made", lock=False)
+        result = subprocess.run([args.veldrin, "play", "--dir", run_dir, "--script", "-"], input=b"/quit\n",
+                                env=environment, capture_output=True, timeout=120)
+        held.close()
+        if result.returncode != 0 or sorted(os.listdir(temporary)) != ["veldrin-play-2-live", "veldrin-play-4-being-made"]:
+            fail("stages after a start: %r (status %d)" % (sorted(os.listdir(temporary)), result.returncode))
+
+
+def interrupt_windows(args):
+    if shutil.which("tmux") is None:
+        print("tmux is not installed")
+        sys.exit(SKIP)
+    windows_temporary = subprocess.run([args.wine, "cmd", "/c", "echo %TEMP%"], capture_output=True,
+                                       text=True).stdout.strip()
+    temporary = subprocess.run([args.wine, "winepath", "-u", windows_temporary], capture_output=True,
+                               text=True).stdout.strip()
+    marker = "marker-%d" % os.getpid()
+    with tempfile.TemporaryDirectory() as work:
+        run_dir = os.path.join(work, "运行目录")
+        shutil.copytree(args.examples, run_dir)
+        open(os.path.join(run_dir, "config", marker), "w").close()
+        windows_dir = subprocess.run([args.wine, "winepath", "-w", run_dir], capture_output=True,
+                                     text=True).stdout.strip()
+        # A stage that a crashed run left: its lock is held by nobody.
+        left = os.path.join(temporary, "veldrin-play-left-%d" % os.getpid())
+        os.makedirs(os.path.join(left, "config"))
+        open(os.path.join(left, "config", marker), "w").close()
+        open(os.path.join(left, "stage.lock"), "w").close()
+
+        tmux = ["tmux", "-L", "veldrin-interrupt-%d" % os.getpid()]
+        environment = " ".join("%s='%s'" % (k, os.environ[k]) for k in
+                               ("WINEPREFIX", "WINEARCH", "WINEDEBUG", "WINEDLLOVERRIDES", "LANG", "LC_ALL")
+                               if k in os.environ)
+        # Without the terminal's own interrupt signal, Ctrl-C reaches Wine's
+        # console as a key and becomes a console control event for every
+        # program in the console, as in a Windows console window. (As a
+        # signal it would end Wine's console host first, which no Windows
+        # console does.)
+        shell = "stty -isig; env %s %s '%s' play --dir '%s'" % (environment, args.wine, args.veldrin, windows_dir)
+        try:
+            subprocess.run(tmux + ["new-session", "-d", "-s", "v", "-x", "160", "-y", "50", shell, ";",
+                                   "set-option", "-t", "v", "remain-on-exit", "on"], check=True)
+            wait_until(lambda: b"20001 >" in subprocess.run(tmux + ["capture-pane", "-p", "-t", "v"],
+                                                             capture_output=True).stdout, "the prompt")
+            if len(stages_with(temporary, marker)) != 1 or os.path.exists(left):
+                fail("at the start: stages %r, the one left behind %s" %
+                     (stages_with(temporary, marker), "stays" if os.path.exists(left) else "is gone"))
+            subprocess.run(tmux + ["send-keys", "-t", "v", "C-c"], check=True)
+            wait_until(lambda: subprocess.run(tmux + ["display-message", "-p", "-t", "v", "#{pane_dead}"],
+                                              capture_output=True).stdout.strip() == b"1", "the end of the program")
+        finally:
+            subprocess.run(tmux + ["kill-server"], capture_output=True)
+        if stages_with(temporary, marker):
+            fail("Ctrl-C left %r in %s" % (stages_with(temporary, marker), temporary))
+
+
 def snapshot(directory):
     files = {}
     for root, _, names in os.walk(directory):
@@ -97,6 +312,38 @@ def snapshot(directory):
 
 def run(args, *options):
     return subprocess.run([args.veldrin] + list(options), capture_output=True, timeout=120)
+
+
+def program(args):
+    """The command that runs veldrin: under Wine for the Windows program."""
+    return [args.wine, args.veldrin] if args.wine else [args.veldrin]
+
+
+def command_line(args):
+    """Help and the version on standard output with status 0; a command line
+    that cannot be used on standard error with status 2."""
+    cases = [
+        (["--help"], 0, b"Usage: veldrin [OPTIONS] SUBCOMMAND"),
+        (["play", "--help"], 0, b"Usage: veldrin play [OPTIONS]"),
+        (["check", "--help"], 0, b"Usage: veldrin check [OPTIONS]"),
+        (["map", "--help"], 0, b"Usage: veldrin map [OPTIONS] story"),
+        (["--version"], 0, b"."),
+        ([], 2, b"A subcommand is required"),
+        (["check", "--bogus", "a.ini"], 2, b"--bogus"),
+        (["check", "--config"], 2, b"--config"),
+        (["check", "--lang", "fr", "a.ini"], 2, b"--lang"),
+        (["check"], 2, b"--config"),
+        (["map"], 2, b"story"),
+        (["map", "a.ini", "--svg"], 2, b"--svg"),
+        (["play", "--story", "x"], 2, b"--from"),
+        (["--encoding", "latin1", "check", "a.ini"], 2, b"--encoding"),
+    ]
+    for options, status, shown in cases:
+        result = subprocess.run(program(args) + options, capture_output=True, timeout=120)
+        wanted, other = (result.stdout, result.stderr) if status == 0 else (result.stderr, result.stdout)
+        if result.returncode != status or shown not in wanted or other:
+            fail("veldrin %s: status %d (wanted %d)\nstdout: %r\nstderr: %r" %
+                 (" ".join(options), result.returncode, status, result.stdout, result.stderr))
 
 
 def check_cli(args):
@@ -115,6 +362,43 @@ def check_cli(args):
     codes = [d["code"] for d in report["diagnostics"] if d["severity"] != "note"]
     if codes != ["E102"] or report["diagnostics"][0]["line"] != 1:
         fail("JSON diagnostics: %r" % report["diagnostics"])
+    # One JSON line per file, each with the file's name first; --no-summary
+    # leaves out the summary and the paths.
+    lines = run(args, "check", "--json", "--no-summary", "--config", config, story).stdout.decode("utf-8").splitlines()
+    reports = [json.loads(line) for line in lines]
+    if [(list(r)[0], r["file"], list(r)) for r in reports] != [("file", story, ["file", "diagnostics"]),
+                                                              ("file", config, ["file", "diagnostics"])]:
+        fail("JSON with --no-summary:\n" + "\n".join(lines))
+    if reports[1]["diagnostics"] != []:
+        fail("the bundled configuration is not clean: %r" % reports[1])
+    # Several stories in one text run: each summary names its file.
+    two = run(args, "check", os.path.join(FIXTURES, "gap.ini"), os.path.join(FIXTURES, "no_start.ini")).stdout.decode()
+    for name in ("gap.ini", "no_start.ini"):
+        if (os.path.join(FIXTURES, name) + " 的摘要：") not in two:
+            fail("no summary names %s:\n%s" % (name, two))
+
+
+def unreadable(args):
+    """A folder and a missing file get the same message and status from
+    every command, natively and on Windows."""
+    folder = ["文件夹.ini:1: error E000: 无法读取：这是一个文件夹，不是文件"]
+    missing = ["没有.ini:1: error E000: 无法读取：没有这个文件"]
+    cases = [
+        (["check", "文件夹.ini", "没有.ini"], folder + missing, []),
+        (["check", "--config", "文件夹.ini"], folder, []),
+        (["map", "文件夹.ini"], [], folder),
+        (["map", "没有.ini"], [], missing),
+        (["play", "--script", "文件夹.ini"], [], folder),
+    ]
+    with tempfile.TemporaryDirectory() as work:
+        os.mkdir(os.path.join(work, "文件夹.ini"))
+        for options, stdout, stderr in cases:
+            result = subprocess.run(program(args) + ["--encoding", "utf-8"] + options, cwd=work, capture_output=True,
+                                    timeout=120)
+            out = result.stdout.decode("utf-8").replace("\r", "").splitlines()
+            err = result.stderr.decode("utf-8").replace("\r", "").splitlines()
+            if (result.returncode, out, err) != (1, stdout, stderr):
+                fail("veldrin %s: status %d\nstdout: %r\nstderr: %r" % (" ".join(options), result.returncode, out, err))
 
 
 def fix_encoding(args):
@@ -137,13 +421,16 @@ def fix_encoding(args):
             again = run(args, "check", "--no-summary", path)
             if again.returncode != 0 or b" W001" in again.stdout or b" E002" in again.stdout:
                 fail(name + ": still reported after the conversion:\n" + again.stdout.decode())
-        # A character without a GBK form: refused, and the file is left alone.
+        # A character without a GBK form: refused on the character's line,
+        # naming it, with no advice to convert; the file is left alone.
         path = os.path.join(work, "emoji.ini")
         with open(path, "wb") as f:
-            f.write("[1]\r\n开始=😀\r\n".encode("utf-8"))
+            f.write("[1]\r\n开始=你好\r\n\r\n结束=😀\r\n".encode("utf-8"))
         result = run(args, "check", "--fix-encoding", path)
-        if result.returncode != 1 or b" error E004: " not in result.stdout or os.path.exists(path + ".bak"):
-            fail("an unconvertible file: status %d\n%s" % (result.returncode, result.stdout.decode()))
+        out = result.stdout.decode()
+        if (result.returncode != 1 or (path + ":4: error E004: ") not in out or "“😀”（U+1F600）" not in out
+                or "用 --fix-encoding 转成 GBK" in out or os.path.exists(path + ".bak")):
+            fail("an unconvertible file: status %d\n%s" % (result.returncode, out))
 
 
 def check_golden(args):
@@ -159,6 +446,7 @@ def check_golden(args):
     game = os.path.join(args.examples, "config", "Veldrin")
     runs.append((game, ["check", "--config", "生存配置.ini", "迷雾森林.ini"]))
     runs.append((game, ["map", "迷雾森林.ini"]))
+    runs.append((FIXTURES, ["map", "textless_parent.ini"]))
     actual = []
     for directory, options in runs:
         result = subprocess.run(command + options, cwd=directory, capture_output=True, timeout=120)
@@ -169,6 +457,30 @@ def check_golden(args):
     if actual != expected:
         show_difference(expected, actual)
         fail("output differs from check_and_map.txt")
+
+
+def map_errors(args):
+    """-o and --svg into a folder that does not exist say so, and so does a
+    missing Graphviz: no failure passes for success or for another."""
+    missing_dot = "找不到 Graphviz 的 dot 命令：装上 Graphviz，让 dot 在 PATH 里；DOT 可以先用 -o 写出"
+    cases = [
+        (["-o", "没有的文件夹/图.dot"], "无法写出 没有的文件夹/图.dot：文件夹 没有的文件夹 不存在"),
+        (["--svg", "没有的文件夹/图.svg"], "无法写出 没有的文件夹/图.svg：文件夹 没有的文件夹 不存在"),
+        (["--svg", "图.svg"], missing_dot),
+    ]
+    environment = dict(os.environ)
+    if not args.wine:
+        environment["PATH"] = "/nonexistent"  # Windows under Wine has no dot on its PATH anyway
+    with tempfile.TemporaryDirectory() as work:
+        shutil.copy(os.path.join(args.examples, "config", "Veldrin", "迷雾森林.ini"), os.path.join(work, "故事.ini"))
+        for options, message in cases:
+            result = subprocess.run(program(args) + ["--encoding", "utf-8", "map", "故事.ini"] + options, cwd=work,
+                                    env=environment, capture_output=True, timeout=120)
+            err = result.stderr.decode("utf-8").replace("\r", "").splitlines()
+            if (result.returncode, err, result.stdout) != (1, [message], b""):
+                fail("map %s: status %d\nstderr: %r" % (" ".join(options), result.returncode, err))
+        if os.listdir(work) != ["故事.ini"]:
+            fail("map left files behind: %r" % os.listdir(work))
 
 
 def map_svg(args):
@@ -207,7 +519,7 @@ def main():
     if args.test == "play":
         play(args, args.name)
     else:
-        {"check-cli": check_cli, "check-golden": check_golden, "fix-encoding": fix_encoding, "map-svg": map_svg,
+        {"interrupt": interrupt, "play-script-file": play_script_file, "console": console, "command-line": command_line, "unreadable": unreadable, "map-errors": map_errors, "check-cli": check_cli, "check-golden": check_golden, "fix-encoding": fix_encoding, "map-svg": map_svg,
          "play-in-place": play_in_place}[args.test](args)
     print("ok")
 

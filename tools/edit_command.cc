@@ -1,0 +1,166 @@
+// veldrin edit: the studio's structural operations on the command line, for
+// scripts and for operators who prefer it. The story file changes only in
+// the lines the operation must change; the file it replaces goes to the
+// backups; with --config the groups in play on the story follow.
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "store/file_name.h"
+#include "store/profile_lines.h"
+#include "studio/edit_history.h"
+#include "studio/story_edits.h"
+#include "studio/story_folder.h"
+#include "studio/workspace.h"
+#include "tools/commands.h"
+#include "tools/console.h"
+#include "tools/encoding.h"
+#include "tools/game_names.h"
+#include "tools/stage.h"
+
+namespace tools {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct EditOptions {
+  std::string story;   // the file, as given
+  std::string config;  // the main configuration file, or empty
+  std::string operation;
+  std::vector<std::string> paths;  // as given
+  std::string groups = "follow";
+  std::string lang = "zh";
+  bool dry_run = false;
+};
+
+studio::Language LanguageOf(const EditOptions& o) {
+  return o.lang == "en" ? studio::Language::kEnglish : studio::Language::kChinese;
+}
+
+// A path of the story, GBK, as the plugins name sections.
+bool GbkArgument(const std::string& argument, std::string* gbk) { return Utf8ToGbk(Utf8FromArgument(argument), gbk); }
+
+studio::EditResult Operation(const studio::StoryDocument& story, const std::string& op,
+                             const std::vector<std::string>& p) {
+  if (op == "move") return studio::Move(story, p[0], p[1]);
+  if (op == "swap") return studio::Swap(story, p[0], p[1]);
+  if (op == "delete") return studio::Delete(story, p[0]);
+  return studio::Insert(story, p[0], std::nullopt);
+}
+
+std::vector<std::string_view> LinesOf(std::string_view text) {
+  std::vector<std::string_view> lines;
+  store::LineCursor cursor(text);
+  store::LineSpan span;
+  while (cursor.Next(&span)) lines.push_back(text.substr(span.begin, span.end - span.begin));
+  return lines;
+}
+
+// The lines [first, last] (from 1) of `lines`, each with its number and `sign`.
+void ShowLines(const char* sign, const std::vector<std::string_view>& lines, int first, int last) {
+  for (int n = first; n <= last && n <= static_cast<int>(lines.size()); ++n)
+    Say(std::string(sign) + std::to_string(n) + ": " + ShowGbk(lines[static_cast<std::size_t>(n - 1)]) + "\n");
+}
+
+// The lines an edit changes: the old ones with "-", the new ones with "+".
+void ShowChanges(const std::string& before, const std::string& after, std::vector<studio::Splice> splices) {
+  std::sort(splices.begin(), splices.end(), [](const auto& a, const auto& b) { return a.offset < b.offset; });
+  const std::vector<std::string_view> old_lines = LinesOf(before), new_lines = LinesOf(after);
+  long shift = 0;
+  for (const studio::Splice& s : splices) {
+    if (s.length > 0)
+      ShowLines("- ", old_lines, studio::LineNumberAt(before, s.offset), studio::LineNumberAt(before, s.offset + s.length - 1));
+    const std::size_t at = static_cast<std::size_t>(static_cast<long>(s.offset) + shift);
+    if (!s.bytes.empty())
+      ShowLines("+ ", new_lines, studio::LineNumberAt(after, at), studio::LineNumberAt(after, at + s.bytes.size() - 1));
+    shift += static_cast<long>(s.bytes.size()) - static_cast<long>(s.length);
+  }
+}
+
+int Run(const EditOptions& o) {
+  const studio::Language language = LanguageOf(o);
+  const auto refuse = [&](const studio::Problem& p) {
+    SayError(Describe(p, language) + "\n");
+    return 1;
+  };
+  const std::size_t wanted = o.operation == "move" || o.operation == "swap" ? 2 : 1;
+  if (o.paths.size() != wanted) {
+    SayError(u8"veldrin edit " + o.operation + u8"：需要 " + std::to_string(wanted) + u8" 个节点路径\n");
+    return kUsageError;
+  }
+  std::vector<std::string> paths(wanted);
+  for (std::size_t i = 0; i < wanted; ++i)
+    if (!GbkArgument(o.paths[i], &paths[i])) return refuse({"text_not_gbk", {Utf8FromArgument(o.paths[i])}});
+
+  studio::Problem unreadable;
+  const std::optional<std::string> bytes = studio::StoryFolder::Read(o.story, &unreadable);
+  if (!bytes) return refuse(unreadable);
+  studio::EditHistory history(*bytes);
+  const studio::StoryDocument& story = history.document();
+  if (story.readonly()) return refuse(*story.readonly());
+  const studio::EditResult result = Operation(story, o.operation, paths);
+  if (const auto* p = std::get_if<studio::Problem>(&result)) return refuse(*p);
+  const studio::Edit& edit = std::get<studio::Edit>(result);
+  const studio::GroupChoice choice = o.groups == "leave" ? studio::GroupChoice::kLeave : studio::GroupChoice::kFollow;
+  if (auto p = history.Apply(edit, choice)) return refuse(*p);
+
+  // The story's name below the configuration root, for the groups in play.
+  std::vector<studio::GroupMove> moves;
+  std::optional<studio::StoryFolder> folder;
+  if (!o.config.empty()) {
+    const fs::path root = PathFromText(o.config).parent_path();
+    folder = studio::StoryFolder::ForRoot(TextFromPath(root));
+    fs::path relative = PathFromText(o.story).lexically_relative(root);
+    relative.replace_extension();
+    const text::Text name = store::GbkFileName(TextFromPath(relative));
+    for (const studio::GroupInPlay& g : studio::ReadGroups(o.config).playing)
+      if (g.story == std::string(name.data(), name.size()) && history.GroupPath(g.progress) != g.progress)
+        moves.push_back({g.group, g.progress, history.GroupPath(g.progress)});
+  }
+
+  ShowChanges(*bytes, history.document().bytes(), edit.splices);
+  for (const studio::GroupMove& m : moves)
+    Say(u8"群 " + ShowGbk(m.group) + u8" 的进度 " + ShowGbk(m.progress) + " -> " + ShowGbk(*m.becomes) + "\n");
+  if (o.dry_run) {
+    Say(u8"（--dry-run：什么都没有写）\n");
+    return 0;
+  }
+  if (edit.splices.empty()) return 0;
+  // The file goes to the backups of its own folder, as the studio keeps them.
+  const studio::StoryFolder own =
+      folder ? *folder : studio::StoryFolder::ForRoot(TextFromPath(PathFromText(o.story).parent_path()));
+  fs::path relative = PathFromText(o.story).lexically_relative(PathFromText(own.root()));
+  relative.replace_extension();
+  const text::Text name = store::GbkFileName(TextFromPath(relative));
+  std::string backup;
+  if (auto p = own.Save(std::string(name.data(), name.size()), history.document().bytes(), &backup)) return refuse(*p);
+  if (!backup.empty()) Say(u8"原文件保存在 " + Utf8FromArgument(backup) + "\n");
+  for (const studio::GroupMove& m : moves)
+    if (auto p = studio::WriteGroupKey(o.config, m.group, kProgressKey, &*m.becomes)) return refuse(*p);
+  return 0;
+}
+
+}  // namespace
+
+Command AddEditCommand(CLI::App& program) {
+  auto options = std::make_shared<EditOptions>();
+  CLI::App* app = program.add_subcommand(
+      "edit", u8"改动故事的结构：移动或重新编号一个节点和它下面的节（move）、删除（delete）、互换（swap）、"
+              u8"在某处腾出一个选项（insert）；只改需要改的行");
+  app->add_option("story", options->story, u8"故事文件（游戏.ini）")->required();
+  app->add_option("operation", options->operation, u8"move 从 到 | delete 路径 | swap 路径 路径 | insert 路径")
+      ->required()
+      ->check(CLI::IsMember({"move", "delete", "swap", "insert"}));
+  app->add_option("paths", options->paths, u8"节点路径，比如 12 13");
+  app->add_option("--config", options->config, u8"生存配置.ini：正在玩这个故事的群跟着走");
+  app->add_option("--groups", options->groups, u8"follow（默认：跟着走；删除时回到开头）或 leave（不动）")
+      ->check(CLI::IsMember({"follow", "leave"}));
+  app->add_flag("--dry-run", options->dry_run, u8"只显示会改哪些行，什么都不写");
+  app->add_option("--lang", options->lang, u8"信息的语言：zh 或 en")->check(CLI::IsMember({"zh", "en"}));
+  return {app, [options] { return Run(*options); }};
+}
+
+}  // namespace tools
