@@ -80,7 +80,16 @@ void ShowChanges(const std::string& before, const std::string& after, std::vecto
   }
 }
 
-int Run(const EditOptions& o) {
+// A file the operator named, as an absolute path: the backups and the story's
+// name below the configuration root are found from it.
+std::string Absolute(const std::string& path) {
+  std::error_code ec;
+  return path.empty() ? path : TextFromPath(fs::absolute(PathFromText(path), ec).lexically_normal());
+}
+
+int Run(EditOptions o) {
+  o.story = Absolute(o.story);
+  o.config = Absolute(o.config);
   const studio::Language language = LanguageOf(o);
   const auto refuse = [&](const studio::Problem& p) {
     SayError(Describe(p, language) + "\n");
@@ -121,11 +130,13 @@ int Run(const EditOptions& o) {
         moves.push_back({g.group, g.progress, history.GroupPath(g.progress)});
   }
 
+  const bool zh = language == studio::Language::kChinese;
   ShowChanges(*bytes, history.document().bytes(), edit.splices);
   for (const studio::GroupMove& m : moves)
-    Say(u8"群 " + ShowGbk(m.group) + u8" 的进度 " + ShowGbk(m.progress) + " -> " + ShowGbk(*m.becomes) + "\n");
+    Say((zh ? u8"群 " + ShowGbk(m.group) + u8" 的进度 " : "progress of group " + ShowGbk(m.group) + ": ") +
+        ShowGbk(m.progress) + " -> " + ShowGbk(*m.becomes) + "\n");
   if (o.dry_run) {
-    Say(u8"（--dry-run：什么都没有写）\n");
+    Say(zh ? u8"（--dry-run：什么都没有写）\n" : "(--dry-run: nothing was written)\n");
     return 0;
   }
   if (edit.splices.empty()) return 0;
@@ -137,7 +148,8 @@ int Run(const EditOptions& o) {
   const text::Text name = store::GbkFileName(TextFromPath(relative));
   std::string backup;
   if (auto p = own.Save(std::string(name.data(), name.size()), history.document().bytes(), &backup)) return refuse(*p);
-  if (!backup.empty()) Say(u8"原文件保存在 " + Utf8FromArgument(backup) + "\n");
+  if (!backup.empty())
+    Say((zh ? u8"原文件保存在 " : "the file as it was is kept in ") + Utf8FromArgument(backup) + "\n");
   for (const studio::GroupMove& m : moves)
     if (auto p = studio::WriteGroupKey(o.config, m.group, kProgressKey, &*m.becomes)) return refuse(*p);
   return 0;

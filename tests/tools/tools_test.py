@@ -327,6 +327,9 @@ def command_line(args):
         (["play", "--help"], 0, b"Usage: veldrin play [OPTIONS]"),
         (["check", "--help"], 0, b"Usage: veldrin check [OPTIONS]"),
         (["map", "--help"], 0, b"Usage: veldrin map [OPTIONS] story"),
+        (["edit", "--help"], 0, b"Usage: veldrin edit [OPTIONS] story operation"),
+        (["studio", "--help"], 0, b"Usage: veldrin studio [OPTIONS]"),
+        (["edit", "a.ini", "fly", "1"], 2, b"operation"),
         (["--version"], 0, b"."),
         ([], 2, b"A subcommand is required"),
         (["check", "--bogus", "a.ini"], 2, b"--bogus"),
@@ -508,6 +511,52 @@ def map_svg(args):
         fail("edges or labels missing from the SVG")
 
 
+def edit(args):
+    """veldrin edit renumbers a subtree in the header lines only, carries the
+    group that stands in it along in the main configuration file, keeps the
+    old file among the backups; --dry-run writes nothing; a refusal says why,
+    fails and changes nothing."""
+    with tempfile.TemporaryDirectory() as work:
+        root = os.path.join(work, "运行目录", "config", "Veldrin")
+        shutil.copytree(os.path.join(args.examples, "config"), os.path.dirname(root))
+        story, config = os.path.join(root, "迷雾森林.ini"), os.path.join(root, "生存配置.ini")
+        with open(config, "ab") as f:
+            f.write("[10001]\r\n进行的游戏=迷雾森林\r\n进度=1221\r\n".encode("gbk"))
+        before = snapshot(root)
+        with open(story, "rb") as f:
+            original = f.read()
+        encoding = "gbk" if args.wine else "utf-8"
+
+        def veldrin(*options):
+            return subprocess.run(program(args) + ["edit"] + list(options), cwd=root, capture_output=True,
+                                  timeout=120)
+
+        dry = veldrin("迷雾森林.ini", "move", "12", "13", "--config", "生存配置.ini", "--dry-run")
+        shown = dry.stdout.decode(encoding, "replace").replace("\r", "")
+        if dry.returncode != 0 or "- 59: [12]\n+ 59: [13]\n" not in shown or "1221 -> 1321" not in shown:
+            fail("--dry-run: status %d\n%s" % (dry.returncode, shown))
+        if snapshot(root) != before:
+            fail("--dry-run changed files")
+        refused = veldrin("迷雾森林.ini", "move", "11", "12")
+        if refused.returncode != 1 or "[12] 已经存在" not in refused.stderr.decode(encoding, "replace"):
+            fail("a refused move: status %d %r" % (refused.returncode, refused.stderr))
+        if snapshot(root) != before:
+            fail("a refused move changed files")
+        done = veldrin("迷雾森林.ini", "move", "12", "13", "--config", "生存配置.ini")
+        if done.returncode != 0:
+            fail("move: status %d %r" % (done.returncode, done.stderr))
+        with open(story, "rb") as f:
+            if f.read() != original.replace(b"\r\n[12", b"\r\n[13"):
+                fail("the story changed in more than the renamed headers")
+        with open(config, "rb") as f:
+            if "进度=1321" not in f.read().decode("gbk"):
+                fail("the group did not follow")
+        backups = os.listdir(os.path.join(root, ".studio", "backups"))
+        with open(os.path.join(root, ".studio", "backups", backups[0]), "rb") as f:
+            if len(backups) != 1 or f.read() != original:
+                fail("the backup is not the old file: %r" % backups)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--veldrin", required=True)
@@ -519,7 +568,7 @@ def main():
     if args.test == "play":
         play(args, args.name)
     else:
-        {"interrupt": interrupt, "play-script-file": play_script_file, "console": console, "command-line": command_line, "unreadable": unreadable, "map-errors": map_errors, "check-cli": check_cli, "check-golden": check_golden, "fix-encoding": fix_encoding, "map-svg": map_svg,
+        {"interrupt": interrupt, "play-script-file": play_script_file, "console": console, "command-line": command_line, "edit": edit, "unreadable": unreadable, "map-errors": map_errors, "check-cli": check_cli, "check-golden": check_golden, "fix-encoding": fix_encoding, "map-svg": map_svg,
          "play-in-place": play_in_place}[args.test](args)
     print("ok")
 
