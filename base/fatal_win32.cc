@@ -5,9 +5,9 @@
 #define NOMINMAX
 #include <windows.h>
 
-#include "frame/fatal.h"
+#include "base/fatal.h"
 
-namespace frame {
+namespace base {
 
 void ShowFatalReportAndExit(const char* report) {
   MessageBoxA(nullptr, report, "\xB4\xED\xCE\xF3" /* 错误 */, MB_OK | MB_ICONERROR);
@@ -15,4 +15,4 @@ void ShowFatalReportAndExit(const char* report) {
   for (;;) Sleep(INFINITE);  // TerminateProcess of the own process does not return
 }
 
-}  // namespace frame
+}  // namespace base
