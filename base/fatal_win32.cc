@@ -1,8 +1,6 @@
 // Windows: the report in a modal error box without owner, then the end of the
 // host process. TerminateProcess, not ExitProcess, so that no library's
 // detach routine (ours included) runs after the box.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 #include "base/fatal.h"

@@ -1,7 +1,5 @@
 // Windows: the host library through LoadLibraryA and GetProcAddress, called
 // through a thunk that measures whether the callee removed its arguments.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 #include "step/host_call.h"

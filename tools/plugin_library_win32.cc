@@ -1,6 +1,4 @@
 // On Windows: the plugin DLL through LoadLibraryA and GetProcAddress.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 #include "tools/plugin_library.h"

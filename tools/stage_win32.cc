@@ -1,7 +1,5 @@
 // On Windows: CreateProcessA with the arguments quoted the way the C
 // runtime splits them again, then wait.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 #include "tools/stage.h"
