@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "store/run_directory.h"
 #include "store/store.h"
 #include "tests/support/bytes.h"
+#include "tests/support/run_directory_fixture.h"
 
 namespace store {
 namespace {
@@ -27,22 +27,14 @@ using test_support::Own;
 
 class StoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/store_test.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    run_ = tmpl;
-    root_ = run_ + "/config/Veldrin";
-    ASSERT_EQ(std::system(("mkdir -p '" + root_ + "'").c_str()), 0);
-    SetRunDirectoryForTesting(text::Text(run_.c_str()));
-    main_ = Own(MainConfigPath());
-  }
-  void TearDown() override { std::system(("rm -rf '" + run_ + "'").c_str()); }
-
   void Put(const std::string& bytes) { test_support::WriteBytes(main_, bytes); }
   std::string Get() const { return test_support::ReadBytes(main_); }
   std::string Read(std::string_view section, std::string_view key) { return Own(ReadValue(main_, section, key)); }
 
-  std::string run_, root_, main_;
+  test_support::RunDirectoryFixture files_;
+  const std::string run_ = files_.directory();
+  const std::string root_ = run_ + "/config/Veldrin";
+  const std::string main_ = Own(MainConfigPath());
 };
 
 TEST_F(StoreTest, PathsBelowTheRunDirectory) {

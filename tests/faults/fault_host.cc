@@ -181,6 +181,5 @@ int main(int argc, char** argv) {
     std::printf("unknown scenario %s\n", scenario.c_str());
     return 2;
   }
-  std::printf("%d failed\n", test_support::Failures());
-  return test_support::Failures() == 0 ? 0 : 1;
+  return test_support::ReportFailures();
 }

@@ -194,7 +194,7 @@ int main(int argc, char** argv) {
     CheckEqual(MainValue("10001", kStoryKey), kStory, "story kept");
     const std::string posted = std::to_string(ReadPosted().size());
     CheckEqual(posted, argc > 2 ? argv[2] : "", "death notices posted before the fatal report");
-    return test_support::Failures() == 0 ? 0 : 1;
+    return test_support::ReportFailures();
   }
   Host host;
   if (!host.loaded()) {
@@ -211,6 +211,5 @@ int main(int argc, char** argv) {
     std::printf("unknown scenario %s\n", scenario.c_str());
     return 2;
   }
-  std::printf("%d failed\n", test_support::Failures());
-  return test_support::Failures() == 0 ? 0 : 1;
+  return test_support::ReportFailures();
 }

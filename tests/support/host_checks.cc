@@ -25,6 +25,10 @@ void CheckEqual(const std::string& got, const std::string& want, const std::stri
   std::fflush(stdout);
 }
 
-int Failures() { return g_failures; }
+int ReportFailures() {
+  std::printf("%d failed\n", g_failures);
+  std::fflush(stdout);
+  return g_failures == 0 ? 0 : 1;
+}
 
 }  // namespace test_support

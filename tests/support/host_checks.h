@@ -11,7 +11,8 @@ void Check(bool ok, const std::string& what);
 // On a mismatch, both texts follow in hex.
 void CheckEqual(const std::string& got, const std::string& want, const std::string& what);
 
-// The checks that failed so far.
-int Failures();
+// Prints how many checks failed; the host program's exit status: 0 when
+// every check held, else 1.
+int ReportFailures();
 
 }  // namespace test_support
