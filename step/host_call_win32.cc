@@ -26,8 +26,6 @@ extern "C" int CallStdcall2(void* fn, const char* first, const char* second);
 
 namespace step {
 
-const char kHostLibraryName[] = "cqapi.dll";
-
 void* LoadHostLibrary(const text::Text& path) { return reinterpret_cast<void*>(LoadLibraryA(path.c_str())); }
 
 void* FindHostExport(void* library, const char* name) {

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <set>
 
+#include "store/game_names.h"
 #include "store/profile.h"
 #include "store/story_name.h"
 #include "text/text.h"
 #include "tools/encoding.h"
-#include "tools/game_names.h"
 
 namespace tools {
 namespace {
@@ -187,13 +187,13 @@ bool CheckEncoding(std::string_view bytes, const Reporter& r) {
 
 void CheckUnreached(const Story& story, const StoryNode& node, const Reporter& r) {
   const std::string key = NodeKey(node.path);
-  if (key.compare(0, 1, kRootSection) != 0) {
+  if (key.compare(0, 1, store::kRootSection) != 0) {
     r.Add(node.line, Severity::kError, "E111",
           Sec(node.path) + u8" 永远到不了：节名不以 1 开头，不在 [1] 之下",
           Sec(node.path) + " can never be reached: its name does not begin with 1, the root");
     return;
   }
-  std::string at = kRootSection;
+  std::string at = store::kRootSection;
   for (const std::string& c : Choices(node.path)) {
     const std::string next = NodeKey(at + c);
     const StoryNode& here = story.nodes.at(NodeKey(at));
@@ -311,7 +311,7 @@ std::vector<Diagnostic> CheckStory(const std::string& file, std::string_view byt
   CheckProfile(view, r);
   Story story = BuildStory(view);
 
-  const ProfileSection* root = view.Find(kRootSection);
+  const ProfileSection* root = view.Find(store::kRootSection);
   if (root == nullptr) {
     r.Add(1, Severity::kError, "E101", u8"没有 [1] 节：故事无法开始", "no section [1]: the story cannot start");
   } else {
@@ -326,7 +326,7 @@ std::vector<Diagnostic> CheckStory(const std::string& file, std::string_view byt
     const bool ends = std::any_of(story.nodes.begin(), story.nodes.end(),
                                   [](const auto& n) { return n.second.reached && n.second.kind == NodeKind::kEnding; });
     if (!ends)
-      r.Add(view.FindKey(*root, kEndingKey)->line, Severity::kError, "E104",
+      r.Add(view.FindKey(*root, store::kEndingKey)->line, Severity::kError, "E104",
             u8"没有哪个能到达的节点的“剧情”和结束文本完全相同：故事永远不会结束",
             "no node that can be reached has a 剧情 exactly equal to the ending text: the story can never end");
     const std::string loose = LooseForm(story.ending);
@@ -339,14 +339,15 @@ std::vector<Diagnostic> CheckStory(const std::string& file, std::string_view byt
   }
 
   for (const ProfileSection& s : view.sections)
-    if (view.Find(s.name) == &s && !SameName(s.name, kRootSection) && view.Read(s.name, kTextKey).empty())
+    if (view.Find(s.name) == &s && !SameName(s.name, store::kRootSection) && view.Read(s.name, store::kTextKey).empty())
       r.Add(s.line, Severity::kError, "E110",
             Sec(s.name) + u8" 没有“剧情”：选到这里的玩家只会看到“你这是选到哪里去了。”",
             Sec(s.name) + " has no 剧情: a player who chooses it only gets the reply that the choice leads nowhere");
 
   CheckKeys(view, r, [](const ProfileSection& s, const ProfileKey& k) {
-    if (SameName(k.name, kTextKey)) return true;
-    return SameName(s.name, kRootSection) && (SameName(k.name, kStartKey) || SameName(k.name, kEndingKey));
+    if (SameName(k.name, store::kTextKey)) return true;
+    return SameName(s.name, store::kRootSection) &&
+           (SameName(k.name, store::kStartKey) || SameName(k.name, store::kEndingKey));
   });
 
   // A tenth choice is reached by typing "10"; its own warning says so.
@@ -375,7 +376,7 @@ std::vector<Diagnostic> CheckMainConfig(const std::string& file, std::string_vie
   const ProfileView view = ParseProfile(bytes);
   CheckProfile(view, r);
 
-  const ProfileSection* admin = view.Find(kAdminSection);
+  const ProfileSection* admin = view.Find(store::kAdminSection);
   if (admin == nullptr)
     r.Add(1, Severity::kError, "E201", u8"没有“群生存权限管理”节：谁都不能开始游戏",
           "no section 群生存权限管理: nobody can start a story");
@@ -408,12 +409,13 @@ std::vector<Diagnostic> CheckMainConfig(const std::string& file, std::string_vie
   }
 
   CheckKeys(view, r, [admin](const ProfileSection& s, const ProfileKey& k) {
-    return &s == admin || SameName(k.name, kStoryKey) || SameName(k.name, kProgressKey) || SameName(k.name, kTimeKey);
+    return &s == admin || SameName(k.name, store::kStoryKey) || SameName(k.name, store::kProgressKey) ||
+           SameName(k.name, store::kTimeKey);
   });
 
   for (const ProfileSection& s : view.sections) {
     if (&s == admin || view.Find(s.name) != &s) continue;
-    const ProfileKey* name = view.FindKey(s, kStoryKey);
+    const ProfileKey* name = view.FindKey(s, store::kStoryKey);
     if (name == nullptr || name->value.empty()) continue;
     if (!store::IsSafeStoryName(name->value)) {
       r.Add(name->line, Severity::kError, "E205",
@@ -429,11 +431,11 @@ std::vector<Diagnostic> CheckMainConfig(const std::string& file, std::string_vie
             "the story file " + ShowGbk(name->value) + ".ini of group " + ShowGbk(s.name) + " does not exist");
       continue;
     }
-    const std::string progress = view.Read(s.name, kProgressKey);
-    if (progress.empty() || progress == kRootSection) continue;
+    const std::string progress = view.Read(s.name, store::kProgressKey);
+    if (progress.empty() || progress == store::kRootSection) continue;
     const ProfileView story = ParseProfile(*bytes_of_story);
-    if (story.Read(progress, kTextKey).empty())
-      r.Add(view.FindKey(s, kProgressKey)->line, Severity::kError, "E206",
+    if (story.Read(progress, store::kTextKey).empty())
+      r.Add(view.FindKey(s, store::kProgressKey)->line, Severity::kError, "E206",
             u8"群 " + ShowGbk(s.name) + u8" 的进度 " + Sec(progress) + u8" 在游戏 " + ShowGbk(name->value) +
                 u8" 里已经没有了：这个群的每个选择都会得到“你这是选到哪里去了。”",
             "the progress " + Sec(progress) + " of group " + ShowGbk(s.name) + " is no longer a node of the story " +

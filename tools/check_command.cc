@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "store/file_name.h"
+#include "store/game_names.h"
 #include "tools/check.h"
 #include "tools/commands.h"
 #include "tools/console.h"
@@ -149,7 +150,7 @@ int CheckCommand(const Args& args) {
       // configuration root.
       const std::string root = TextFromPath(PathFromText(o.config).parent_path());
       const StoryReader read_story = [&root](std::string_view name) {
-        const text::Text native = store::NativeFileName(std::string("\\") + std::string(name) + ".ini");
+        const text::Text native = store::NativeFileName(std::string("\\") + std::string(name) + store::kStorySuffix);
         return native.empty() ? std::nullopt : ReadBytes((root.empty() ? "." : root) + std::string(native.data(), native.size()));
       };
       for (Diagnostic& d : CheckMainConfig(Utf8FromArgument(o.config), *bytes, o.language, read_story))

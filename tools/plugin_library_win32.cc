@@ -6,7 +6,6 @@
 namespace tools {
 
 const char kPluginSuffix[] = ".cqp.dll";
-const char kHostLibraryFile[] = "cqapi.dll";
 
 PluginLibrary::~PluginLibrary() {
   if (library_ != nullptr) FreeLibrary(static_cast<HMODULE>(library_));

@@ -8,9 +8,9 @@
 #include <system_error>
 #include <thread>
 
+#include "store/game_names.h"
 #include "store/run_directory.h"
 #include "tools/encoding.h"
-#include "tools/plugin_library.h"
 
 namespace tools {
 
@@ -73,7 +73,7 @@ bool MakeStage(const std::string& run_dir, const std::string& program, const std
   // A copy, not a link: Windows refuses to remove any link of a program that
   // runs, and the program that made the stage runs from the same file.
   fs::copy_file(PathFromText(program), StagedProgram(*stage, program), ec);
-  if (!ec) fs::copy_file(PathFromText(library_dir) / kHostLibraryFile, *stage / kHostLibraryFile, ec);
+  if (!ec) fs::copy_file(PathFromText(library_dir) / store::kHostLibraryFile, *stage / store::kHostLibraryFile, ec);
   if (!ec) {
     if (in_place)
       fs::create_directory_symlink(config, *stage / "config", ec);

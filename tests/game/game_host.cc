@@ -18,6 +18,7 @@
 
 #include "store/clock.h"
 #include "store/file_name.h"
+#include "store/game_names.h"
 #include "store/run_directory.h"
 #include "store/store.h"
 #include "tests/game/game_texts.h"
@@ -163,7 +164,7 @@ void Reload(Host& host) {
   store::PlatformClock().Sleep(kPastThePause);
   CheckEqual(host.Step("1", "10001"), StoryValue("1", kStartKey), "a dead end binds the host library");
   const text::Text dir = store::RunDirectory();
-  const std::string host_library = Own(dir) + store::kDirectorySeparator + tools::kHostLibraryFile;
+  const std::string host_library = Own(dir) + store::kDirectorySeparator + store::kHostLibraryFile;
   Check(tools::PluginLibrary::IsLoaded(host_library), "host library loaded by the death");
 
   Check(host.Unload(), "both plugins unloaded");
