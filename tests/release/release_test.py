@@ -59,15 +59,6 @@ def check_contents(args, package, top):
         fail("说明.txt does not name version " + args.version)
 
 
-def snapshot(directory):
-    files = {}
-    for root, _, names in os.walk(directory):
-        for name in names:
-            with open(os.path.join(root, name), "rb") as f:
-                files[os.path.join(root, name)] = f.read()
-    return files
-
-
 def veldrin(args, playtest, options, stdin=b""):
     # The console's code page under the zh_CN locale is 936.
     return subprocess.run([args.wine, "veldrin.exe"] + options, cwd=playtest, input=stdin, capture_output=True,
@@ -82,19 +73,22 @@ def check_example(args, playtest):
             done.returncode, done.stdout.decode("gbk", "replace"), done.stderr.decode("gbk", "replace")))
 
 
-def play_example(args, playtest, examples):
+def play_example(args, playtest, package, unpacked):
     with open(args.script, encoding="utf-8") as f:
         script = f.read().encode("gbk")
     with open(args.transcript, encoding="utf-8") as f:
         expected = f.read().splitlines()
-    before = snapshot(examples)
     done = veldrin(args, playtest, ["play", "--dir", "..\\examples", "--no-pause", "--script", "-"], script)
     actual = done.stdout.decode("gbk", "replace").replace("\r", "").splitlines()
     if done.returncode != 0 or actual != expected:
         fail("veldrin.exe play of the example: status %d, transcript\n%s\n%s" % (
             done.returncode, "\n".join(actual), done.stderr.decode("gbk", "replace")))
-    if snapshot(examples) != before:
-        fail("the playtest changed the example's files")
+    # A playtest plays on a copy: the example's files stay as the package holds them.
+    for name in package.namelist():
+        if "/examples/" in name and not name.endswith("/"):
+            with open(os.path.join(unpacked, name), "rb") as f:
+                if f.read() != package.read(name):
+                    fail("the playtest changed " + name)
 
 
 def main():
@@ -109,9 +103,9 @@ def main():
             # Unpacked where an operator might: a folder with a Chinese name.
             unpacked = os.path.join(work, "下载")
             package.extractall(unpacked)
-        playtest = os.path.join(unpacked, top, "playtest")
-        check_example(args, playtest)
-        play_example(args, playtest, os.path.join(unpacked, top, "examples"))
+            playtest = os.path.join(unpacked, top, "playtest")
+            check_example(args, playtest)
+            play_example(args, playtest, package, unpacked)
     print("ok: the package holds what it should, and veldrin.exe checks and plays the example from it")
 
 
