@@ -22,6 +22,7 @@
 #include "start/start_handler.h"
 #include "step/step_handler.h"
 #include "store/clock.h"
+#include "store/game_names.h"
 #include "store/test_clock.h"
 #include "store/run_directory.h"
 #include "store/store.h"
@@ -32,8 +33,6 @@ namespace {
 constexpr long kGroups = 10000;
 constexpr long kNodes = 10000;
 constexpr char kStoryName[] = "\xC9\xAD\xC1\xD6";  // 森林, the story of every group of the file
-constexpr char kStart[] = "\xBF\xAA\xCA\xBC";      // 开始
-constexpr char kAdmin[] = "\xC8\xBA\xC9\xFA\xB4\xE6\xC8\xA8\xCF\xDE\xB9\xDC\xC0\xED";  // 群生存权限管理
 // The node the benchmarked group stands on, and its child with a way on.
 constexpr char kProgress[] = "1213";
 constexpr char kChoice[] = "1";
@@ -68,7 +67,7 @@ struct Files {
   // A fresh main configuration file, the benchmarked group at kProgress.
   void ResetMain() {
     store_bench::WriteFile(main, store_bench::MainConfigBytes(kGroups));
-    store::WriteValue(main, store_bench::TargetGroup(kGroups), store_bench::kProgress, kProgress);
+    store::WriteValue(main, store_bench::TargetGroup(kGroups), store::kProgressKey, kProgress);
   }
 };
 
@@ -95,13 +94,13 @@ void BM_StepCall(benchmark::State& state) {
     const frame::Result reply = step::StepHandler(choice, type, group);
     if (!reply || reply->find(text::Text(kProgress) + kChoice) == text::Text::npos)
       state.SkipWithError("the step does not reach the node");
-    store::WriteValue(f.main, text::View(group), store_bench::kProgress, kProgress);
+    store::WriteValue(f.main, text::View(group), store::kProgressKey, kProgress);
   }
   for (auto _ : state) {
     text::Text choice(kChoice);
     benchmark::DoNotOptimize(step::StepHandler(choice, type, group));
     state.PauseTiming();
-    store::WriteValue(f.main, text::View(group), store_bench::kProgress, kProgress);
+    store::WriteValue(f.main, text::View(group), store::kProgressKey, kProgress);
     state.ResumeTiming();
   }
   SetCounters(state);
@@ -112,7 +111,7 @@ void BM_StepCall(benchmark::State& state) {
 void BM_StartCall(benchmark::State& state) {
   Files& f = TheFiles();
   f.ResetMain();
-  store::WriteValue(f.main, kAdmin, store_bench::TargetGroup(kGroups), "20001|20002");
+  store::WriteValue(f.main, store::kAdminSection, store_bench::TargetGroup(kGroups), "20001|20002");
   const text::Text type("2"), group(store_bench::TargetGroup(kGroups).c_str()), sender("20002");
   {
     text::Text story(kStoryName);
@@ -130,14 +129,14 @@ void BM_StartCall(benchmark::State& state) {
 // "1" occurs in every header and most node texts) and the benchmarked group.
 void BM_ReadStoryRoot(benchmark::State& state) {
   const Files& f = TheFiles();
-  for (auto _ : state) benchmark::DoNotOptimize(store::ReadValue(f.story, "1", kStart));
+  for (auto _ : state) benchmark::DoNotOptimize(store::ReadValue(f.story, store::kRootSection, store::kStartKey));
 }
 
 void BM_ReadGroup(benchmark::State& state) {
   Files& f = TheFiles();
   f.ResetMain();
   const std::string group = store_bench::TargetGroup(kGroups);
-  for (auto _ : state) benchmark::DoNotOptimize(store::ReadValue(f.main, group, store_bench::kProgress));
+  for (auto _ : state) benchmark::DoNotOptimize(store::ReadValue(f.main, group, store::kProgressKey));
 }
 
 void ReadWhole(const std::string& path, std::string* buffer) {

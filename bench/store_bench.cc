@@ -43,7 +43,7 @@ text::Text T(const std::string& s) { return text::Text(s.data(), s.size()); }
 void BM_ReadValue(benchmark::State& state) {
   const long groups = state.range(0);
   const text::Text file = T(FreshFile(groups, "read")), section = T(TargetGroup(groups)),
-                   key(store_bench::kProgress);
+                   key(store::kProgressKey);
   for (auto _ : state) benchmark::DoNotOptimize(store::ProfileRead(file, section, key));
 }
 
@@ -68,7 +68,7 @@ void BM_ReadFloor(benchmark::State& state) {
 void BM_WriteValue(benchmark::State& state) {
   const long groups = state.range(0);
   const text::Text file = T(FreshFile(groups, "write")), section = T(TargetGroup(groups)),
-                   key(store_bench::kProgress);
+                   key(store::kProgressKey);
   const text::Text values[] = {text::Text("1213"), text::Text("12131")};
   int i = 0;
   for (auto _ : state) store::ProfileWrite(file, section, &key, &values[++i % 2]);

@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     const std::string path = dir + "\\wine_" + std::to_string(groups) + ".ini";
     const std::string bytes = store_bench::MainConfigBytes(groups);
     const text::Text file = T(path), section = T(store_bench::TargetGroup(groups)),
-                     key(store_bench::kProgress);
+                     key(store::kProgressKey);
     const auto nothing = [] {};
 
     // Changed just now: the routines must go back to the file each time.

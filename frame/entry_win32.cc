@@ -1,8 +1,6 @@
 // The library's entry point on Windows: load at process attach, unload when
 // the host frees the library. At process exit nothing is released: the system
 // reclaims it, and WinINet must not be called under the loader lock then.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 #include "frame/lifecycle.h"

@@ -1,8 +1,8 @@
 // The five exports: argument copies, the routine, the result slot. Nothing
 // thrown may reach the host; anything that escapes a routine ends in the
 // fatal error report.
+#include "base/fatal.h"
 #include "frame/export_abi.h"
-#include "frame/fatal.h"
 #include "frame/lifecycle.h"
 #include "frame/plugin.h"
 #include "frame/result_slot.h"
@@ -26,7 +26,7 @@ const char* Serve(frame::ResultSlot& slot, Routine routine) noexcept {
   try {
     return slot.Hold(routine());
   } catch (...) {
-    frame::FatalReport(frame::kNoCode, nullptr);
+    base::FatalReport(base::kNoCode, nullptr);
   }
 }
 

@@ -6,12 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "base/allocator.h"
 #include "text/text.h"
 
 namespace nickname {
 
 // The bytes of an answer's body, zero bytes included.
-using Body = std::vector<char, text::Allocator<char>>;
+using Body = std::vector<char, base::Allocator<char>>;
 
 // The most bytes of one body that are kept. A service that never stops
 // sending would otherwise fill the host's memory; a real answer carries the

@@ -1,6 +1,4 @@
 // The HTTP fetch on Windows: WinINet, with one session handle per library.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 #include <wininet.h>
 

@@ -1,6 +1,4 @@
 // On Windows: ShellExecute opens the address with the default browser.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 #include <shellapi.h>
 

@@ -1,8 +1,6 @@
 // On Windows: CreateProcessA with three anonymous pipes that alone are
 // inherited (a handle list), and no console window; the output is polled
 // with PeekNamedPipe, since anonymous pipes cannot wait with a time-out.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 #include <cstdio>

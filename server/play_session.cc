@@ -6,9 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "store/game_names.h"
 #include "store/store.h"
 #include "tools/encoding.h"
-#include "tools/game_names.h"
 #include "tools/stage.h"
 
 namespace server {
@@ -56,7 +56,7 @@ bool PlaySession::Start(const std::string& story, const std::string& bytes, cons
   // The playtest's group starts afresh, and its player may start stories.
   const text::Text config = store::MainConfigPathBelow(stage);
   store::DeleteSection(text::View(config), kGroup);
-  store::WriteValue(text::View(config), tools::kAdminSection, kGroup, kSender);
+  store::WriteValue(text::View(config), store::kAdminSection, kGroup, kSender);
 
   std::string story_utf8;
   tools::GbkToUtf8(story, &story_utf8);

@@ -1,6 +1,4 @@
 // On Windows: the system's preferred generator through BCryptGenRandom.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 #include <bcrypt.h>
 

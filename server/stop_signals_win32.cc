@@ -1,7 +1,5 @@
 // On Windows: a console control handler, which the system calls on a
 // thread of its own.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 #include <atomic>

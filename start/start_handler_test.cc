@@ -7,8 +7,10 @@
 #include <string>
 
 #include "tests/game/game_texts.h"
-#include "tests/game/run_directory_fixture.h"
-#include "text/test_hex.h"
+#include "tests/support/bytes.h"
+#include "tests/support/game_files.h"
+#include "tests/support/hex.h"
+#include "tests/support/run_directory_fixture.h"
 
 namespace start {
 namespace {
@@ -45,10 +47,10 @@ class StartHandlerTest : public testing::Test {
     text::Text m(message.c_str()), t(type.c_str()), g(group.c_str()), s(sender.c_str());
     const frame::Result r = StartHandler(m, t, g, s);
     EXPECT_TRUE(r.has_value()) << "missing text for " << Hex(message);
-    return r ? std::string(r->data(), r->size()) : std::string();
+    return r ? test_support::Own(*r) : std::string();
   }
 
-  game_test::RunDirectoryFixture files_;
+  test_support::RunDirectoryFixture files_;
 };
 
 struct Refusal {
@@ -114,9 +116,9 @@ TEST_F(StartHandlerTest, AdministratorStartsTheStoryAtTheRoot) {
   for (const Accepted& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Start(c.message, "2", c.group, c.sender), c.reply);
-    EXPECT_EQ(game_test::MainValue(c.group, STORY_KEY), c.stored_name);
-    EXPECT_EQ(game_test::MainValue(c.group, PROGRESS_KEY), "1");
-    EXPECT_EQ(game_test::MainValue(c.group, TIME_KEY), "");
+    EXPECT_EQ(test_support::MainValue(c.group, STORY_KEY), c.stored_name);
+    EXPECT_EQ(test_support::MainValue(c.group, PROGRESS_KEY), "1");
+    EXPECT_EQ(test_support::MainValue(c.group, TIME_KEY), "");
   }
 }
 
@@ -136,16 +138,16 @@ TEST_F(StartHandlerTest, RestartGoesBackToTheRootAndKeepsTheTimeStamp) {
   files_.WriteMainConfig("[" ADMIN_SECTION "]\n900=111\n[900]\n" STORY_KEY "=" NO_START "\n" PROGRESS_KEY "=12\n"
                          TIME_KEY "=" STAMP "\n[901]\n" STORY_KEY "=" FOREST "\n");
   EXPECT_EQ(Start(FOREST, "2", "900", "111"), FOREST_START);
-  EXPECT_EQ(game_test::MainValue("900", STORY_KEY), FOREST);
-  EXPECT_EQ(game_test::MainValue("900", PROGRESS_KEY), "1");
-  EXPECT_EQ(game_test::MainValue("900", TIME_KEY), STAMP);
-  EXPECT_EQ(game_test::MainValue("901", STORY_KEY), FOREST);
+  EXPECT_EQ(test_support::MainValue("900", STORY_KEY), FOREST);
+  EXPECT_EQ(test_support::MainValue("900", PROGRESS_KEY), "1");
+  EXPECT_EQ(test_support::MainValue("900", TIME_KEY), STAMP);
+  EXPECT_EQ(test_support::MainValue("901", STORY_KEY), FOREST);
 }
 
 TEST_F(StartHandlerTest, StripsTheCallersTextInPlace) {
   text::Text m(" " FOREST "\r\n"), t("1"), g("100"), s("111");
   StartHandler(m, t, g, s);
-  EXPECT_EQ(std::string(m.data(), m.size()), FOREST);
+  EXPECT_EQ(test_support::Own(m), FOREST);
 }
 
 }  // namespace

@@ -19,9 +19,6 @@ void ReleaseHostLibrary();
 
 // Platform part (host_call_win32.cc, host_call_posix.cc).
 
-// The plain file name of the host library: cqapi.dll on Windows, cqapi.so natively.
-extern const char kHostLibraryName[];
-
 // The loaded library, or null; `path` is a full path or a plain name.
 void* LoadHostLibrary(const text::Text& path);
 // The export's address, or null.

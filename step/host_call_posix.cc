@@ -6,8 +6,6 @@
 
 namespace step {
 
-const char kHostLibraryName[] = "cqapi.so";
-
 void* LoadHostLibrary(const text::Text& path) { return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); }
 
 void* FindHostExport(void* library, const char* name) { return dlsym(library, name); }

@@ -1,7 +1,5 @@
 // Windows: the host library through LoadLibraryA and GetProcAddress, called
 // through a thunk that measures whether the callee removed its arguments.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 #include "step/host_call.h"
@@ -27,8 +25,6 @@ asm(".text\n"
 extern "C" int CallStdcall2(void* fn, const char* first, const char* second);
 
 namespace step {
-
-const char kHostLibraryName[] = "cqapi.dll";
 
 void* LoadHostLibrary(const text::Text& path) { return reinterpret_cast<void*>(LoadLibraryA(path.c_str())); }
 

@@ -4,6 +4,7 @@
 
 #include "step/host_call.h"
 #include "store/clock.h"
+#include "store/game_names.h"
 #include "store/store.h"
 #include "store/time_stamp.h"
 
@@ -21,13 +22,6 @@ constexpr char kStoryEnded[] = "\r\n\xB1\xBE\xB4\xCE\xB4\xF3\xC3\xB0\xCF\xD5\xBD
 constexpr char kDeathNotice[] =
     "\r\n\xC4\xE3\xD2\xD1\xCB\xC0\xCD\xF6\xA3\xAC\xBD\xAB\xB7\xB5\xBB\xD8\xB3\xF5\xCA\xBC\xCE\xBB\xD6\xC3";  // \r\n你已死亡，将返回初始位置
 
-constexpr char kTimeKey[] = "\xCA\xB1\xBC\xE4";                           // 时间
-constexpr char kProgressKey[] = "\xBD\xF8\xB6\xC8";                       // 进度
-constexpr char kStoryKey[] = "\xBD\xF8\xD0\xD0\xB5\xC4\xD3\xCE\xCF\xB7";  // 进行的游戏
-constexpr char kNodeTextKey[] = "\xBE\xE7\xC7\xE9";                       // 剧情
-constexpr char kEndingKey[] = "\xBD\xE1\xCA\xF8";                         // 结束
-constexpr char kStartKey[] = "\xBF\xAA\xCA\xBC";                          // 开始
-constexpr char kRootSection[] = "1";
 constexpr char kFirstChoice[] = "1";
 
 constexpr std::int64_t kPauseSeconds = 2;
@@ -44,35 +38,35 @@ frame::Result StepHandler(text::Text& choice, const text::Text& type, const text
   const std::string_view main = text::View(main_path);
   const std::string_view section = text::View(group);
   const store::TimeValue now = store::CurrentTime();
-  const store::TimeValue last = store::TextToTime(text::View(store::ReadValue(main, section, kTimeKey)));
+  const store::TimeValue last = store::TextToTime(text::View(store::ReadValue(main, section, store::kTimeKey)));
   if (store::ElapsedSeconds(now, last) < kPauseSeconds) return text::Text(kTooFast);
 
-  const text::Text progress = store::ReadValue(main, section, kProgressKey);
-  if (store::ReadValue(main, section, kStoryKey).empty()) return text::Text(kNotPlaying);
-  const text::Text story_name = store::ReadValue(main, section, kStoryKey);
+  const text::Text progress = store::ReadValue(main, section, store::kProgressKey);
+  if (store::ReadValue(main, section, store::kStoryKey).empty()) return text::Text(kNotPlaying);
+  const text::Text story_name = store::ReadValue(main, section, store::kStoryKey);
 
   const text::Text new_path = text::Concat({text::View(progress), text::View(choice)});
   const text::Text story_path = store::StoryPath(text::View(story_name));
   const std::string_view story = text::View(story_path);
-  if (store::ReadValue(story, text::View(new_path), kNodeTextKey).empty()) return text::Text(kNoSuchNode);
+  if (store::ReadValue(story, text::View(new_path), store::kTextKey).empty()) return text::Text(kNoSuchNode);
 
-  const text::Text node_text = store::ReadValue(story, text::View(new_path), kNodeTextKey);
-  const text::Text ending = store::ReadValue(story, kRootSection, kEndingKey);
+  const text::Text node_text = store::ReadValue(story, text::View(new_path), store::kTextKey);
+  const text::Text ending = store::ReadValue(story, store::kRootSection, store::kEndingKey);
   if (text::Compare(text::View(node_text), text::View(ending)) == 0) {
     store::DeleteSection(main, section);
     return text::Concat({text::View(node_text), kStoryEnded});
   }
 
   const text::Text first_child = text::Concat({text::View(new_path), kFirstChoice});
-  if (!store::ReadValue(story, text::View(first_child), kNodeTextKey).empty()) {
-    store::WriteValue(main, section, kTimeKey, text::View(store::TimeToText(store::CurrentTime())));
-    store::WriteValue(main, section, kProgressKey, text::View(new_path));
+  if (!store::ReadValue(story, text::View(first_child), store::kTextKey).empty()) {
+    store::WriteValue(main, section, store::kTimeKey, text::View(store::TimeToText(store::CurrentTime())));
+    store::WriteValue(main, section, store::kProgressKey, text::View(new_path));
     return frame::MissingIfEmpty(node_text);
   }
 
-  store::WriteValue(main, section, kProgressKey, "1");
+  store::WriteValue(main, section, store::kProgressKey, store::kRootSection);
   PostGroupMessage(group, text::Concat({text::View(node_text), kDeathNotice}));
-  const text::Text start_text = store::ReadValue(story, kRootSection, kStartKey);
+  const text::Text start_text = store::ReadValue(story, store::kRootSection, store::kStartKey);
   store::CurrentClock().Sleep(kDeathPauseMs);
   return frame::MissingIfEmpty(start_text);
 }

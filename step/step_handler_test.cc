@@ -7,8 +7,6 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,7 +16,10 @@
 #include "store/store.h"
 #include "store/time_stamp.h"
 #include "tests/game/game_texts.h"
-#include "tests/game/run_directory_fixture.h"
+#include "tests/support/bytes.h"
+#include "tests/support/game_files.h"
+#include "tests/support/posted_messages.h"
+#include "tests/support/run_directory_fixture.h"
 
 namespace step {
 namespace {
@@ -38,8 +39,7 @@ class FakeClock : public store::TestClock {
   explicit FakeClock(std::string record) : record_(std::move(record)) {}
   void Sleep(std::int32_t ms) override {
     waits.push_back(ms);
-    std::ifstream in(record_, std::ios::binary);
-    record_at_wait.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    record_at_wait = test_support::ReadBytes(record_);
   }
   std::vector<std::int32_t> waits;
   std::string record_at_wait;
@@ -51,8 +51,7 @@ class FakeClock : public store::TestClock {
 std::string Stamp(int seconds_before_now) {
   store::TimeValue t = kNow;
   t.second -= seconds_before_now;
-  const text::Text s = store::TimeToText(t);
-  return std::string(s.data(), s.size());
+  return test_support::Own(store::TimeToText(t));
 }
 
 class StepHandlerTest : public testing::Test {
@@ -87,27 +86,11 @@ class StepHandlerTest : public testing::Test {
   std::string Reply(const std::string& choice, const std::string& group) {
     const frame::Result r = Step(choice, group);
     EXPECT_TRUE(r.has_value());
-    return r ? std::string(r->data(), r->size()) : std::string();
+    return r ? test_support::Own(*r) : std::string();
   }
-  std::string Posted() const {
-    std::ifstream in(record_, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  // The group and the message of each record of our host library.
-  std::vector<std::pair<std::string, std::string>> PostedMessages() const {
-    std::vector<std::pair<std::string, std::string>> out;
-    const std::string all = Posted();
-    std::size_t at = 0;
-    while (at < all.size()) {
-      const std::size_t t1 = all.find('\t', at), t2 = all.find('\t', t1 + 1), t3 = all.find('\t', t2 + 1);
-      const std::size_t n = std::stoul(all.substr(t2 + 1, t3 - t2 - 1));
-      out.emplace_back(all.substr(t1 + 1, t2 - t1 - 1), all.substr(t3 + 1, n));
-      at = t3 + 1 + n + 1;
-    }
-    return out;
-  }
+  std::string Posted() const { return test_support::ReadBytes(record_); }
 
-  game_test::RunDirectoryFixture files_;
+  test_support::RunDirectoryFixture files_;
   std::string record_;
   std::unique_ptr<FakeClock> clock_;
 };
@@ -171,8 +154,8 @@ TEST_F(StepHandlerTest, PauseRuleCountsWholeSecondsFromTheLastStep) {
 
 TEST_F(StepHandlerTest, WayOnWritesTheTimeThenTheProgress) {
   EXPECT_EQ(Reply(" 1\r\n", "100"), "n11");
-  EXPECT_EQ(game_test::MainValue("100", PROGRESS_KEY), "11");
-  EXPECT_EQ(game_test::MainValue("100", TIME_KEY), Stamp(0));
+  EXPECT_EQ(test_support::MainValue("100", PROGRESS_KEY), "11");
+  EXPECT_EQ(test_support::MainValue("100", TIME_KEY), Stamp(0));
 
   // Both keys new: the file keeps them in the order of the writes.
   files_.WriteMainConfig("[500]\n" STORY_KEY "=tale\n");
@@ -188,13 +171,13 @@ TEST_F(StepHandlerTest, WayOnWritesTheTimeThenTheProgress) {
 
 TEST_F(StepHandlerTest, PathIsAPlainConcatenation) {
   EXPECT_EQ(Reply("11", "100"), "n111");
-  EXPECT_EQ(game_test::MainValue("100", PROGRESS_KEY), "111");
+  EXPECT_EQ(test_support::MainValue("100", PROGRESS_KEY), "111");
 }
 
 TEST_F(StepHandlerTest, EmptyChoiceShowsTheNodeAgainAndRenewsTheTime) {
   EXPECT_EQ(Reply("\r\n", "200"), "n11");
-  ASSERT_EQ(game_test::MainValue("200", PROGRESS_KEY), "11");
-  EXPECT_EQ(game_test::MainValue("200", TIME_KEY), Stamp(0));
+  ASSERT_EQ(test_support::MainValue("200", PROGRESS_KEY), "11");
+  EXPECT_EQ(test_support::MainValue("200", TIME_KEY), Stamp(0));
 }
 
 TEST_F(StepHandlerTest, EndingDeletesOnlyTheGroupSection) {
@@ -203,8 +186,8 @@ TEST_F(StepHandlerTest, EndingDeletesOnlyTheGroupSection) {
   EXPECT_EQ(Reply("1", "200"), std::string("the end") + kStoryEnded);
   const std::string bytes = files_.MainConfigBytes();
   EXPECT_EQ(bytes.find("[200]"), std::string::npos);
-  EXPECT_EQ(game_test::MainValue("100", STORY_KEY), "tale");
-  EXPECT_EQ(game_test::MainValue("300", PROGRESS_KEY), "1");
+  EXPECT_EQ(test_support::MainValue("100", STORY_KEY), "tale");
+  EXPECT_EQ(test_support::MainValue("300", PROGRESS_KEY), "1");
   EXPECT_EQ(Reply("1", "200"), kNotPlaying);
 }
 
@@ -223,12 +206,12 @@ TEST_F(StepHandlerTest, DeadEndPostsTheNoticeWaitsAndReturnsToTheStart) {
     clock_->waits.clear();
     store::WriteValue(text::View(store::MainConfigPath()), "200", PROGRESS_KEY, "11");
     EXPECT_EQ(Reply(c.choice, "200"), "the start");
-    EXPECT_EQ(game_test::MainValue("200", PROGRESS_KEY), "1");
-    EXPECT_EQ(game_test::MainValue("200", TIME_KEY), Stamp(5));
-    const auto posted = PostedMessages();
+    EXPECT_EQ(test_support::MainValue("200", PROGRESS_KEY), "1");
+    EXPECT_EQ(test_support::MainValue("200", TIME_KEY), Stamp(5));
+    const auto posted = test_support::ReadPostedMessages(record_);
     ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0].first, "200");
-    EXPECT_EQ(posted[0].second, std::string(c.node) + kDeathNotice);
+    EXPECT_EQ(posted[0].group, "200");
+    EXPECT_EQ(posted[0].message, std::string(c.node) + kDeathNotice);
     // The notice was out before the one wait began.
     EXPECT_EQ(clock_->waits, std::vector<std::int32_t>{1000});
     EXPECT_EQ(clock_->record_at_wait, Posted());
@@ -238,9 +221,9 @@ TEST_F(StepHandlerTest, DeadEndPostsTheNoticeWaitsAndReturnsToTheStart) {
 TEST_F(StepHandlerTest, MissingHostLibraryEndsInTheFatalReportAfterTheReset) {
   ReleaseHostLibrary();  // the forked child must bind anew
   std::filesystem::remove(files_.directory() + "/cqapi.so");
-  ASSERT_EQ(game_test::MainValue("200", PROGRESS_KEY), "11");
+  ASSERT_EQ(test_support::MainValue("200", PROGRESS_KEY), "11");
   EXPECT_EXIT(Step("2", "200"), testing::ExitedWithCode(255), "cqapi\\.so.*api_message_group_send");
-  EXPECT_EQ(game_test::MainValue("200", PROGRESS_KEY), "1");
+  EXPECT_EQ(test_support::MainValue("200", PROGRESS_KEY), "1");
   EXPECT_EQ(Posted(), "");
 }
 
@@ -248,9 +231,9 @@ TEST_F(StepHandlerTest, HostLibraryWithoutTheExportEndsInTheFatalReport) {
   ReleaseHostLibrary();
   std::filesystem::remove(files_.directory() + "/cqapi.so");
   std::filesystem::copy_file(HOST_LIBRARY_WITHOUT_EXPORT_FILE, files_.directory() + "/cqapi.so");
-  ASSERT_EQ(game_test::MainValue("200", PROGRESS_KEY), "11");
+  ASSERT_EQ(test_support::MainValue("200", PROGRESS_KEY), "11");
   EXPECT_EXIT(Step("2", "200"), testing::ExitedWithCode(255), "cqapi\\.so.*api_message_group_send");
-  EXPECT_EQ(game_test::MainValue("200", PROGRESS_KEY), "1");
+  EXPECT_EQ(test_support::MainValue("200", PROGRESS_KEY), "1");
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 // Windows: msvcrt's _time64 and _localtime64 for the wall clock, Sleep for
 // the wait.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 #include <time.h>

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "store/code_page_cases.h"
-#include "text/test_hex.h"
+#include "tests/support/hex.h"
 
 namespace store {
 namespace {

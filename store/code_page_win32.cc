@@ -1,7 +1,5 @@
 // On Windows: the code-page conversions through the system's own, by way of
 // UTF-16.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 #include <cstring>

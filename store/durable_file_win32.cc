@@ -1,7 +1,5 @@
 // On Windows: the temporary file flushed with FlushFileBuffers and moved over
 // the file with MoveFileExA, which waits until the move is on disk.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 #include "store/durable_file.h"

@@ -13,10 +13,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <random>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,14 +24,15 @@
 #include "store/profile_read.h"
 #include "store/profile_rewrite.h"
 #include "store/profile_posix_calls.h"
-#include "text/test_hex.h"
+#include "tests/support/bytes.h"
+#include "tests/support/hex.h"
 
 namespace store {
 namespace {
 
 using test_support::Hex;
 
-std::string S(const text::Text& t) { return std::string(t.data(), t.size()); }
+using test_support::Own;
 text::Text T(const std::string& s) { return text::Text(s.data(), s.size()); }
 
 // A fresh directory per test, removed with everything in it.
@@ -50,19 +49,14 @@ class ProfileFileTest : public ::testing::Test {
     std::system(("rm -rf '" + dir_ + "'").c_str());
   }
 
-  void Put(const std::string& bytes) { std::ofstream(path_, std::ios::binary) << bytes; }
-  std::string Get() const {
-    std::ifstream in(path_, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }
+  void Put(const std::string& bytes) { test_support::WriteBytes(path_, bytes); }
+  std::string Get() const { return test_support::ReadBytes(path_); }
   void Write(const std::string& section, const std::string& key, const std::string& value) {
     const text::Text k = T(key), v = T(value);
     ProfileWrite(T(path_), T(section), &k, &v);
   }
   std::string Read(const std::string& section, const std::string& key) {
-    return S(ProfileRead(T(path_), T(section), T(key)));
+    return Own(ProfileRead(T(path_), T(section), T(key)));
   }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
@@ -172,8 +166,8 @@ TEST(ProfileFormat, ReadsThroughTheSmallestBuffers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "buffer of " << c.buffer_size << ", key " << c.key);
-    EXPECT_EQ(Hex(S(ReadProfileValue(file, "a", c.key, c.buffer_size))), Hex(c.value));
-    EXPECT_EQ(Hex(S(LayoutRead(file, "a", c.key, c.buffer_size))), Hex(c.value));
+    EXPECT_EQ(Hex(Own(ReadProfileValue(file, "a", c.key, c.buffer_size))), Hex(c.value));
+    EXPECT_EQ(Hex(Own(LayoutRead(file, "a", c.key, c.buffer_size))), Hex(c.value));
   }
 }
 
@@ -193,8 +187,8 @@ TEST(ProfileFormat, FastReadAgreesWithTheLayout) {
       {"\xEF\xBB\xBF[a]\r\nk=\xE4\xBD\xA0\r\n", "a", "k"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(S(ReadProfileValue(c.file, c.section, c.key, kProfileBufferSize)),
-              S(LayoutRead(c.file, c.section, c.key)))
+    EXPECT_EQ(Own(ReadProfileValue(c.file, c.section, c.key, kProfileBufferSize)),
+              Own(LayoutRead(c.file, c.section, c.key)))
         << Hex(c.file);
 
   const char* const pieces[] = {"[", "]", "=", " ", "\t", "\r", "\n", "\r\n", "a", "A", "b", "k", "K",
@@ -210,7 +204,7 @@ TEST(ProfileFormat, FastReadAgreesWithTheLayout) {
     }
     const std::string section = names[random() % (sizeof names / sizeof *names)];
     const std::string key = names[random() % (sizeof names / sizeof *names)];
-    ASSERT_EQ(S(ReadProfileValue(file, section, key, kProfileBufferSize)), S(LayoutRead(file, section, key)))
+    ASSERT_EQ(Own(ReadProfileValue(file, section, key, kProfileBufferSize)), Own(LayoutRead(file, section, key)))
         << "file " << Hex(file) << " section " << Hex(section) << " key " << Hex(key);
   }
 
@@ -225,7 +219,7 @@ TEST(ProfileFormat, FastReadAgreesWithTheLayout) {
     const int n = static_cast<int>(random() % 40);
     for (int i = 0; i < n; ++i) file += digit_pieces[random() % (sizeof digit_pieces / sizeof *digit_pieces)];
     const std::string section = digit_names[random() % (sizeof digit_names / sizeof *digit_names)];
-    ASSERT_EQ(S(ReadProfileValue(file, section, "k", kProfileBufferSize)), S(LayoutRead(file, section, "k")))
+    ASSERT_EQ(Own(ReadProfileValue(file, section, "k", kProfileBufferSize)), Own(LayoutRead(file, section, "k")))
         << "file " << Hex(file) << " section " << Hex(section);
   }
 }
@@ -252,11 +246,11 @@ TEST(ProfileFormat, PlainFilesAreEditedLikeAnyOther) {
     const bool changed = EditProfile(file, section, k, v, &plain);
     ASSERT_EQ(EditProfile(file + "\r\n\r\n", section, k, v, &untidy), changed) << Hex(file);
     if (!changed) continue;
-    ASSERT_EQ(S(plain), S(untidy)) << "file " << Hex(file) << " op " << op << " " << section << " " << key;
+    ASSERT_EQ(Own(plain), Own(untidy)) << "file " << Hex(file) << " op " << op << " " << section << " " << key;
     if (op == 0) {
       text::Text again;
-      ASSERT_FALSE(EditProfile(S(plain), section, k, v, &again)) << Hex(file);
-      ASSERT_EQ(S(ReadProfileValue(S(plain), section, key, kProfileBufferSize)), value) << Hex(file);
+      ASSERT_FALSE(EditProfile(Own(plain), section, k, v, &again)) << Hex(file);
+      ASSERT_EQ(Own(ReadProfileValue(Own(plain), section, key, kProfileBufferSize)), value) << Hex(file);
     }
   }
 }
@@ -269,7 +263,7 @@ TEST(ProfileFormat, WritesThatChangeNothingLeaveTheBytes) {
   EXPECT_FALSE(EditProfile("[s]\r\nk=v\r\n", " s", nullptr, nullptr, &out));
   EXPECT_FALSE(EditProfile("[s]\r\nk=v\r\n", "s", &other, nullptr, &out));
   ASSERT_TRUE(EditProfile(" [s]\r\n k = v \r\n\r\n", "s", &key, &other, &out));
-  EXPECT_EQ(S(out), "[s]\r\nk=w\r\n");
+  EXPECT_EQ(Own(out), "[s]\r\nk=w\r\n");
 }
 
 TEST_F(ProfileFileTest, MissingFileAndMissingDirectory) {
@@ -397,9 +391,9 @@ TEST_F(ProfileFileTest, ConcurrentWritersLoseNothing) {
     for (int t = 0; t < kThreads; ++t)
       for (int i = 0; i < kWrites; ++i) {
         const std::string n = std::to_string(p) + "-" + std::to_string(t) + "-" + std::to_string(i);
-        ASSERT_EQ(S(ReadProfileValue(bytes, std::to_string(100000000 + (i % 7)), n, kProfileBufferSize)), n);
+        ASSERT_EQ(Own(ReadProfileValue(bytes, std::to_string(100000000 + (i % 7)), n, kProfileBufferSize)), n);
       }
-  EXPECT_EQ(S(ReadProfileValue(bytes, "admin", "1", kProfileBufferSize)), "2");
+  EXPECT_EQ(Own(ReadProfileValue(bytes, "admin", "1", kProfileBufferSize)), "2");
 }
 
 // A writer killed at random moments always leaves the file exactly as it was

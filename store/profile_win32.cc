@@ -1,6 +1,4 @@
 // Windows: the system's profile routines, with the code page of the process.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 #include "store/profile.h"

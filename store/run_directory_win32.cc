@@ -1,6 +1,4 @@
 // Windows: the host executable's path from GetModuleFileNameA(NULL).
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 #include "store/run_directory.h"

@@ -2,16 +2,13 @@
 #include "store/store.h"
 
 #include "store/file_name.h"
+#include "store/game_names.h"
 #include "store/profile.h"
 #include "store/run_directory.h"
 #include "store/story_name.h"
 
 namespace store {
 namespace {
-
-constexpr char kConfigRoot[] = "\\config\\Veldrin\\";
-constexpr char kMainConfigName[] = "\xC9\xFA\xB4\xE6\xC5\xE4\xD6\xC3.ini";  // 生存配置.ini
-constexpr char kStorySuffix[] = ".ini";
 
 text::Text Own(std::string_view v) { return text::Text(v.data(), v.size()); }
 
@@ -28,12 +25,12 @@ text::Text MainConfigPath() { return MainConfigPathBelow(text::View(RunDirectory
 text::Text StoryPath(std::string_view story_name) { return StoryPathBelow(text::View(RunDirectory()), story_name); }
 
 text::Text MainConfigPathBelow(std::string_view run_dir) {
-  return text::Concat({run_dir, text::View(NativeFileName(text::Concat({kConfigRoot, kMainConfigName})))});
+  return text::Concat({run_dir, text::View(NativeFileName(text::Concat({kConfigRoot, "\\", kMainConfigName})))});
 }
 
 text::Text StoryPathBelow(std::string_view run_dir, std::string_view story_name) {
   if (!IsSafeStoryName(story_name)) return text::Text();
-  const text::Text native = NativeFileName(text::Concat({kConfigRoot, story_name, kStorySuffix}));
+  const text::Text native = NativeFileName(text::Concat({kConfigRoot, "\\", story_name, kStorySuffix}));
   if (native.empty()) return text::Text();
   return text::Concat({run_dir, text::View(native)});
 }

@@ -7,12 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "store/run_directory.h"
 #include "store/store.h"
+#include "tests/support/bytes.h"
+#include "tests/support/run_directory_fixture.h"
 
 namespace store {
 namespace {
@@ -24,37 +23,24 @@ constexpr char kTime[] = "\xCA\xB1\xBC\xE4";                                    
 constexpr char kAdmins[] = "\xC8\xBA\xC9\xFA\xB4\xE6\xC8\xA8\xCF\xDE\xB9\xDC\xC0\xED";       // 群生存权限管理
 constexpr char kForest[] = "\xC9\xAD\xC1\xD6";                                                 // 森林
 
-std::string S(const text::Text& t) { return std::string(t.data(), t.size()); }
+using test_support::Own;
 
 class StoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/store_test.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    run_ = tmpl;
-    root_ = run_ + "/config/Veldrin";
-    ASSERT_EQ(std::system(("mkdir -p '" + root_ + "'").c_str()), 0);
-    SetRunDirectoryForTesting(text::Text(run_.c_str()));
-    main_ = S(MainConfigPath());
-  }
-  void TearDown() override { std::system(("rm -rf '" + run_ + "'").c_str()); }
+  void Put(const std::string& bytes) { test_support::WriteBytes(main_, bytes); }
+  std::string Get() const { return test_support::ReadBytes(main_); }
+  std::string Read(std::string_view section, std::string_view key) { return Own(ReadValue(main_, section, key)); }
 
-  void Put(const std::string& bytes) { std::ofstream(main_, std::ios::binary) << bytes; }
-  std::string Get() const {
-    std::ifstream in(main_, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }
-  std::string Read(std::string_view section, std::string_view key) { return S(ReadValue(main_, section, key)); }
-
-  std::string run_, root_, main_;
+  test_support::RunDirectoryFixture files_;
+  const std::string run_ = files_.directory();
+  const std::string root_ = run_ + "/config/Veldrin";
+  const std::string main_ = Own(MainConfigPath());
 };
 
 TEST_F(StoreTest, PathsBelowTheRunDirectory) {
   EXPECT_EQ(main_, root_ + "/" + kMainConfigUtf8);
-  EXPECT_EQ(S(StoryPath(kForest)), root_ + "/\xE6\xA3\xAE\xE6\x9E\x97.ini");  // 森林.ini
-  EXPECT_EQ(S(StoryPath("")), root_ + "/.ini");
+  EXPECT_EQ(Own(StoryPath(kForest)), root_ + "/\xE6\xA3\xAE\xE6\x9E\x97.ini");  // 森林.ini
+  EXPECT_EQ(Own(StoryPath("")), root_ + "/.ini");
 }
 
 TEST_F(StoreTest, ReadRules) {
@@ -77,7 +63,7 @@ TEST_F(StoreTest, ReadRules) {
       {"empty section name", main_, "  ", kGame, ""},
       {"empty file name", " ", "100", kGame, ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(S(ReadValue(c.file, c.section, c.key)), c.want) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(Own(ReadValue(c.file, c.section, c.key)), c.want) << c.what;
 }
 
 TEST_F(StoreTest, LongValuesAreCutAt10239Bytes) {

@@ -13,7 +13,7 @@
 
 #include "store/clock.h"
 #include "store/time_stamp_cases.h"
-#include "text/test_hex.h"
+#include "tests/support/hex.h"
 
 namespace store {
 

@@ -7,11 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "store/game_names.h"
 #include "studio/story_json.h"
 #include "studio/workspace.h"
 #include "tools/check.h"
 #include "tools/encoding.h"
-#include "tools/game_names.h"
 #include "tools/stage.h"
 
 namespace studio {
@@ -154,7 +154,7 @@ class Call {
 
  private:
   static std::pair<std::string, std::string> Texts(const StoryDocument& d) {
-    const DocumentSection* root = d.Find(tools::kRootSection);
+    const DocumentSection* root = d.Find(store::kRootSection);
     const auto value = [](const std::optional<DocumentKey>& k) { return k && k->has_value ? Utf8(k->value) : ""; };
     return root ? std::make_pair(value(root->start), value(root->ending)) : std::make_pair(std::string(), std::string());
   }
@@ -258,7 +258,7 @@ json CheckRequest(ApiState& state, const Call& call) {
   const StoryDocument& document = story.history->document();
   std::optional<tools::Story> tree;
   json out = {{"story", json::array()}, {"config", json::array()}};
-  const std::string label = Utf8(story.name) + ".ini";
+  const std::string label = Utf8(story.name) + store::kStorySuffix;
   for (const tools::Diagnostic& d : tools::CheckStory(label, document.bytes(), call.language(), &tree))
     out["story"].push_back(DiagnosticJson(d, &document));
   Problem missing;

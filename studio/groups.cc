@@ -2,11 +2,11 @@
 // rules, and written through the store.
 #include "studio/groups.h"
 
+#include "store/game_names.h"
 #include "store/profile.h"
 #include "studio/story_folder.h"
 #include "studio/system_message.h"
 #include "tools/encoding.h"
-#include "tools/game_names.h"
 #include "tools/profile_view.h"
 
 namespace studio {
@@ -23,16 +23,16 @@ Groups ReadGroups(const std::string& main_config) {
   if (!bytes) return groups;
   groups.config_exists = true;
   const tools::ProfileView view = tools::ParseProfile(*bytes);
-  const tools::ProfileSection* admin = view.Find(tools::kAdminSection);
+  const tools::ProfileSection* admin = view.Find(store::kAdminSection);
   if (admin != nullptr)
     for (const tools::ProfileKey& k : admin->keys)
       if (k.has_value && view.FindKey(*admin, k.name) == &k) groups.admins.push_back({k.name, k.read, k.line});
   for (const tools::ProfileSection& s : view.sections) {
     if (&s == admin || view.Find(s.name) != &s) continue;
-    const std::string story = view.Read(s.name, tools::kStoryKey);
+    const std::string story = view.Read(s.name, store::kStoryKey);
     if (story.empty()) continue;
     groups.playing.push_back(
-        {s.name, story, view.Read(s.name, tools::kProgressKey), view.Read(s.name, tools::kTimeKey), s.line});
+        {s.name, story, view.Read(s.name, store::kProgressKey), view.Read(s.name, store::kTimeKey), s.line});
   }
   return groups;
 }

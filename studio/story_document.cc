@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "store/game_names.h"
 #include "store/profile_lines.h"
 
 #include "store/profile_layout.h"
@@ -12,7 +13,6 @@
 #include "text/text.h"
 #include "tools/check.h"
 #include "tools/encoding.h"
-#include "tools/game_names.h"
 #include "tools/story.h"
 
 namespace studio {
@@ -72,7 +72,8 @@ namespace {
 // The keys the studio edits, as the file spells their names.
 struct KeyNames {
   explicit KeyNames(bool utf8) : utf8(utf8) {
-    for (auto [gbk, out] : {std::pair{tools::kTextKey, &text}, {tools::kStartKey, &start}, {tools::kEndingKey, &ending}})
+    for (auto [gbk, out] :
+         {std::pair{store::kTextKey, &text}, {store::kStartKey, &start}, {store::kEndingKey, &ending}})
       if (!utf8 || !tools::GbkToUtf8(gbk, out)) *out = gbk;
   }
   bool utf8;
@@ -156,9 +157,9 @@ void StoryDocument::Parse() {
 
 const DocumentKey* DocumentSection::Key(std::string_view name) const {
   const std::optional<DocumentKey>* key = nullptr;
-  if (store::SameProfileName(name, tools::kTextKey)) key = &text;
-  else if (store::SameProfileName(name, tools::kStartKey)) key = &start;
-  else if (store::SameProfileName(name, tools::kEndingKey)) key = &ending;
+  if (store::SameProfileName(name, store::kTextKey)) key = &text;
+  else if (store::SameProfileName(name, store::kStartKey)) key = &start;
+  else if (store::SameProfileName(name, store::kEndingKey)) key = &ending;
   return key != nullptr && key->has_value() ? &**key : nullptr;
 }
 

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
+#include "store/game_names.h"
 #include "store/profile_lines.h"
 #include "text/text.h"
 #include "tools/encoding.h"
-#include "tools/game_names.h"
 #include "tools/story.h"
 
 namespace studio {
@@ -16,7 +16,7 @@ std::string Shown(std::string_view gbk) { return tools::ShowGbk(gbk); }
 
 Problem NoNode(std::string_view path) { return {"no_such_node", {Shown(path)}}; }
 
-bool IsRoot(std::string_view path) { return path == tools::kRootSection; }
+bool IsRoot(std::string_view path) { return path == store::kRootSection; }
 
 // The last character of a path: the choice that leads to the node.
 std::string LastChoice(std::string_view path) {
@@ -118,7 +118,7 @@ Splice NewSection(const StoryDocument& story, std::size_t at, std::string_view p
   std::string name, value, key;
   story.ToFile(path, &name);
   story.ToFile(StoredValue(text, 0), &value);
-  story.ToFile(tools::kTextKey, &key);
+  story.ToFile(store::kTextKey, &key);
   std::string block = BreakBefore(story, at);
   for (int i = SectionGap(story); i > 0; --i) block += br;
   block += Lines({"[" + name + "]", key + "=" + value}, br);
@@ -149,19 +149,19 @@ std::optional<std::string> FreeChild(const StoryDocument& story, std::string_vie
 EditResult SetText(const StoryDocument& story, std::string_view path, std::string_view text) {
   const DocumentSection* section = story.Find(path);
   if (section == nullptr) return NoNode(path);
-  return SetKey(story, *section, section->text, tools::kTextKey, text);
+  return SetKey(story, *section, section->text, store::kTextKey, text);
 }
 
 EditResult SetStart(const StoryDocument& story, std::string_view text) {
-  const DocumentSection* root = story.Find(tools::kRootSection);
-  if (root == nullptr) return NoNode(tools::kRootSection);
-  return SetKey(story, *root, root->start, tools::kStartKey, text);
+  const DocumentSection* root = story.Find(store::kRootSection);
+  if (root == nullptr) return NoNode(store::kRootSection);
+  return SetKey(story, *root, root->start, store::kStartKey, text);
 }
 
 EditResult SetEnding(const StoryDocument& story, std::string_view text) {
-  const DocumentSection* root = story.Find(tools::kRootSection);
-  if (root == nullptr) return NoNode(tools::kRootSection);
-  return SetKey(story, *root, root->ending, tools::kEndingKey, text);
+  const DocumentSection* root = story.Find(store::kRootSection);
+  if (root == nullptr) return NoNode(store::kRootSection);
+  return SetKey(story, *root, root->ending, store::kEndingKey, text);
 }
 
 EditResult AddChild(const StoryDocument& story, std::string_view path, std::string_view text) {
@@ -174,7 +174,7 @@ EditResult AddChild(const StoryDocument& story, std::string_view path, std::stri
   Edit edit;
   edit.splices.push_back(NewSection(story, AfterSubtree(story, path), *child, text));
   edit.result_path = *child;
-  edit.expect.push_back({*child, tools::kTextKey, std::string(text)});
+  edit.expect.push_back({*child, store::kTextKey, std::string(text)});
   return edit;
 }
 
@@ -202,7 +202,7 @@ EditResult Delete(const StoryDocument& story, std::string_view path) {
         last.offset = s.content_end;
       }
   }
-  edit.reset.push_back({std::string(path), tools::kRootSection, true});
+  edit.reset.push_back({std::string(path), store::kRootSection, true});
   return edit;
 }
 
@@ -252,7 +252,7 @@ EditResult Insert(const StoryDocument& story, std::string_view path, const std::
     const std::size_t at = first > '1' && !story.Subtree(before).empty() ? AfterSubtree(story, before)
                                                                          : story.Find(parent)->content_end;
     edit.splices.push_back(NewSection(story, at, path, *text));
-    edit.expect.push_back({std::string(path), tools::kTextKey, *text});
+    edit.expect.push_back({std::string(path), store::kTextKey, *text});
     edit.result_path = std::string(path);
   }
   return edit;

@@ -11,7 +11,7 @@
 
 #include "studio/edit_history.h"
 #include "studio/story_edits.h"
-#include "text/test_hex.h"
+#include "tests/support/hex.h"
 #include "tools/encoding.h"
 
 namespace studio {

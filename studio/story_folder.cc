@@ -12,10 +12,10 @@
 
 #include "store/durable_file.h"
 #include "store/file_name.h"
+#include "store/game_names.h"
 #include "store/story_name.h"
 #include "studio/system_message.h"
 #include "tools/encoding.h"
-#include "tools/game_names.h"
 #include "tools/stage.h"
 
 namespace studio {
@@ -80,12 +80,12 @@ std::string Digest(std::string_view bytes) {
   return out;
 }
 
-StoryFolder::StoryFolder(std::string run_dir) : StoryFolder(ForRoot(run_dir + Native("\\config\\Veldrin"))) {}
+StoryFolder::StoryFolder(std::string run_dir) : StoryFolder(ForRoot(run_dir + Native(store::kConfigRoot))) {}
 
 StoryFolder StoryFolder::ForRoot(std::string root) {
   StoryFolder folder;
   folder.root_ = std::move(root);
-  folder.main_config_ = folder.root_ + Native(std::string("\\") + tools::kMainConfigName);
+  folder.main_config_ = folder.root_ + Native(std::string("\\") + store::kMainConfigName);
   return folder;
 }
 
@@ -98,7 +98,7 @@ std::vector<std::string> StoryFolder::Stories() const {
       it.disable_recursion_pending();
       continue;
     }
-    if (!it->is_regular_file() || it->path().extension() != ".ini") continue;
+    if (!it->is_regular_file() || it->path().extension() != store::kStorySuffix) continue;
     fs::path relative = it->path().lexically_relative(root);
     relative.replace_extension();
     const text::Text name = store::GbkFileName(tools::TextFromPath(relative));
@@ -112,7 +112,7 @@ std::vector<std::string> StoryFolder::Stories() const {
 
 std::optional<std::string> StoryFolder::StoryPath(std::string_view name) const {
   if (!store::IsSafeStoryName(name)) return std::nullopt;
-  const std::string native = Native("\\" + std::string(name) + ".ini");
+  const std::string native = Native("\\" + std::string(name) + store::kStorySuffix);
   if (native.empty()) return std::nullopt;
   return root_ + native;
 }

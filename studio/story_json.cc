@@ -1,8 +1,8 @@
 // Nodes and diagnostics in JSON.
 #include "studio/story_json.h"
 
+#include "store/game_names.h"
 #include "tools/encoding.h"
-#include "tools/game_names.h"
 #include "tools/profile_view.h"
 #include "tools/story.h"
 
@@ -35,14 +35,14 @@ StoryNodes NodesOf(const StoryDocument& document) {
   // The sections a read meets whose names are paths, by node key.
   std::map<std::string, const DocumentSection*> sections;
   for (const DocumentSection& s : document.sections())
-    if (!s.name.empty() && s.name[0] == tools::kRootSection[0] && document.Find(s.name) == &s)
+    if (!s.name.empty() && s.name[0] == store::kRootSection[0] && document.Find(s.name) == &s)
       sections.emplace(tools::NodeKey(s.name), &s);
   StoryNodes nodes;
   for (const auto& [key, s] : sections) {
     StoryNode& node = nodes[s->name];
     node.path = s->name;
     const auto found = story.nodes.find(key);
-    const bool root = key == tools::kRootSection;
+    const bool root = key == store::kRootSection;
     node.kind = root ? "root" : found != story.nodes.end() ? KindName(found->second) : "no_text";
     if (s->text) {
       node.text = s->text->value;
@@ -55,8 +55,8 @@ StoryNodes NodesOf(const StoryDocument& document) {
       nodes[node.parent].children.push_back(s->name);
     }
   }
-  StoryNode& root = nodes[tools::kRootSection];
-  root.path = tools::kRootSection;
+  StoryNode& root = nodes[store::kRootSection];
+  root.path = store::kRootSection;
   root.kind = "root";
   return nodes;
 }

@@ -1,6 +1,4 @@
 // On Windows: FormatMessageW, in the system's language, as UTF-8.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 #include "studio/system_message.h"

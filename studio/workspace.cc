@@ -1,10 +1,10 @@
 // Open stories, their drafts and saves, and the groups that follow them.
 #include "studio/workspace.h"
 
+#include "store/game_names.h"
 #include "store/profile_lines.h"
 #include "studio/path_rules.h"
 #include "tools/encoding.h"
-#include "tools/game_names.h"
 
 namespace studio {
 namespace {
@@ -93,7 +93,7 @@ std::variant<SaveReport, Problem> Workspace::Save(OpenStory& story, bool overwri
   // Right after the file, one key at a time, so that a group never stands on
   // a path of a file that is not on disk yet.
   for (const GroupMove& move : report.groups)
-    if (auto problem = WriteGroupKey(folder_.main_config(), move.group, tools::kProgressKey, &*move.becomes))
+    if (auto problem = WriteGroupKey(folder_.main_config(), move.group, store::kProgressKey, &*move.becomes))
       return *problem;
   return report;
 }
@@ -149,13 +149,13 @@ std::vector<GroupInPlay> Workspace::PlayingOn(const OpenStory& story) const {
 std::optional<Problem> Workspace::SetAdmins(std::string_view group, const std::string* list) {
   if (!IsPlainName(group)) return Problem{"bad_group", {Shown(group)}};
   if (list != nullptr && list->find_first_of("\r\n") != std::string::npos) return Problem{"text_line_break", {}};
-  return WriteGroupKey(folder_.main_config(), tools::kAdminSection, std::string(group).c_str(), list);
+  return WriteGroupKey(folder_.main_config(), store::kAdminSection, std::string(group).c_str(), list);
 }
 
 std::optional<Problem> Workspace::ResetGroup(std::string_view group) {
   if (!IsPlainName(group)) return Problem{"bad_group", {Shown(group)}};
-  const std::string root = tools::kRootSection;
-  return WriteGroupKey(folder_.main_config(), group, tools::kProgressKey, &root);
+  const std::string root = store::kRootSection;
+  return WriteGroupKey(folder_.main_config(), group, store::kProgressKey, &root);
 }
 
 std::optional<Problem> Workspace::StopGroup(std::string_view group) {

@@ -13,12 +13,12 @@
 #include <string_view>
 #include <vector>
 
-#include "text/text_alloc.h"
+#include "base/allocator.h"
 
 namespace text {
 
-using Text = std::basic_string<char, std::char_traits<char>, Allocator<char>>;
-using TextList = std::vector<Text, Allocator<Text>>;
+using Text = std::basic_string<char, std::char_traits<char>, base::Allocator<char>>;
+using TextList = std::vector<Text, base::Allocator<Text>>;
 
 inline std::string_view View(const Text& t) { return {t.data(), t.size()}; }
 

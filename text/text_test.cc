@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "text/test_hex.h"
+#include "tests/support/hex.h"
 
 namespace text {
 namespace {

@@ -11,7 +11,7 @@
 #include "store/story_name.h"
 #include "text/text.h"
 #include "tools/encoding.h"
-#include "tools/game_names.h"
+#include "store/game_names.h"
 
 namespace tools {
 namespace {
@@ -274,11 +274,11 @@ bool CheckEncoding(std::string_view bytes, const Reporter& r) {
 
 void CheckUnreached(const Story& story, const StoryNode& node, const Reporter& r) {
   const std::string key = NodeKey(node.path);
-  if (key.compare(0, 1, kRootSection) != 0) {
+  if (key.compare(0, 1, store::kRootSection) != 0) {
     r.Add(node.line, "E111/root", {r.Sec(node.path)});
     return;
   }
-  std::string at = kRootSection;
+  std::string at = store::kRootSection;
   for (const std::string& c : Choices(node.path)) {
     const std::string next = NodeKey(at + c);
     const StoryNode& here = story.nodes.at(NodeKey(at));
@@ -407,7 +407,7 @@ std::vector<Diagnostic> CheckStory(const std::string& file, std::string_view byt
   CheckProfile(view, r);
   Story story = BuildStory(view);
 
-  const ProfileSection* root = view.Find(kRootSection);
+  const ProfileSection* root = view.Find(store::kRootSection);
   if (root == nullptr) {
     r.Add(1, "E101");
   } else {
@@ -420,7 +420,7 @@ std::vector<Diagnostic> CheckStory(const std::string& file, std::string_view byt
     const bool ends = std::any_of(story.nodes.begin(), story.nodes.end(),
                                   [](const auto& n) { return n.second.reached && n.second.kind == NodeKind::kEnding; });
     if (!ends)
-      r.Add(view.FindKey(*root, kEndingKey)->line, "E104");
+      r.Add(view.FindKey(*root, store::kEndingKey)->line, "E104");
     const std::string loose = LooseForm(story.ending);
     for (const auto& [key, node] : story.nodes) {
       if (node.text == story.ending || LooseForm(node.text) != loose) continue;
@@ -442,12 +442,12 @@ std::vector<Diagnostic> CheckStory(const std::string& file, std::string_view byt
   }
 
   for (const ProfileSection& s : view.sections)
-    if (view.Find(s.name) == &s && !SameName(s.name, kRootSection) && view.Read(s.name, kTextKey).empty())
+    if (view.Find(s.name) == &s && !SameName(s.name, store::kRootSection) && view.Read(s.name, store::kTextKey).empty())
       r.Add(s.line, "E110", {r.Sec(s.name)});
 
   CheckKeys(view, r, [](const ProfileSection& s, const ProfileKey& k) {
-    if (SameName(k.name, kTextKey)) return true;
-    return SameName(s.name, kRootSection) && (SameName(k.name, kStartKey) || SameName(k.name, kEndingKey));
+    if (SameName(k.name, store::kTextKey)) return true;
+    return SameName(s.name, store::kRootSection) && (SameName(k.name, store::kStartKey) || SameName(k.name, store::kEndingKey));
   });
 
   // A tenth choice is reached by typing "10"; its own warning says so.
@@ -473,7 +473,7 @@ std::vector<Diagnostic> CheckMainConfig(const std::string& file, std::string_vie
   const ProfileView view = ParseProfile(bytes);
   CheckProfile(view, r);
 
-  const ProfileSection* admin = view.Find(kAdminSection);
+  const ProfileSection* admin = view.Find(store::kAdminSection);
   if (admin == nullptr)
     r.Add(1, "E201");
   for (const ProfileSection& s : view.sections) {
@@ -489,19 +489,19 @@ std::vector<Diagnostic> CheckMainConfig(const std::string& file, std::string_vie
       }
       // The members as the start plugin splits the list: by characters, so
       // the second byte of a two-byte character never separates.
-      for (const text::Text& member : text::Split(k.read, kAdminSeparator))
+      for (const text::Text& member : text::Split(k.read, store::kAdminSeparator))
         if (member.empty() || text::View(member).find_first_of(" \t") != std::string_view::npos)
           r.Add(k.line, "W203", {r.Shown(k.name), r.Quoted(text::View(member))});
     }
   }
 
   CheckKeys(view, r, [admin](const ProfileSection& s, const ProfileKey& k) {
-    return &s == admin || SameName(k.name, kStoryKey) || SameName(k.name, kProgressKey) || SameName(k.name, kTimeKey);
+    return &s == admin || SameName(k.name, store::kStoryKey) || SameName(k.name, store::kProgressKey) || SameName(k.name, store::kTimeKey);
   });
 
   for (const ProfileSection& s : view.sections) {
     if (&s == admin || view.Find(s.name) != &s) continue;
-    const ProfileKey* name = view.FindKey(s, kStoryKey);
+    const ProfileKey* name = view.FindKey(s, store::kStoryKey);
     if (name == nullptr || name->value.empty()) continue;
     if (figures != nullptr) ++figures->playing;
     if (!store::IsSafeStoryName(name->value)) {
@@ -513,11 +513,11 @@ std::vector<Diagnostic> CheckMainConfig(const std::string& file, std::string_vie
       r.Add(name->line, "E204", {r.Shown(s.name), r.Shown(name->value)});
       continue;
     }
-    const std::string progress = view.Read(s.name, kProgressKey);
-    if (progress.empty() || progress == kRootSection) continue;
+    const std::string progress = view.Read(s.name, store::kProgressKey);
+    if (progress.empty() || progress == store::kRootSection) continue;
     const ProfileView story = ParseProfile(*bytes_of_story);
-    if (story.Read(progress, kTextKey).empty())
-      r.Add(view.FindKey(s, kProgressKey)->line, "E206", {r.Shown(s.name), r.Sec(progress), r.Shown(name->value)});
+    if (story.Read(progress, store::kTextKey).empty())
+      r.Add(view.FindKey(s, store::kProgressKey)->line, "E206", {r.Shown(s.name), r.Sec(progress), r.Shown(name->value)});
   }
   std::stable_sort(out.begin(), out.end(), [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
   return out;

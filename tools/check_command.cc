@@ -10,6 +10,7 @@
 
 #include "store/file_name.h"
 #include "store/profile_lines.h"
+#include "store/game_names.h"
 #include "tools/check.h"
 #include "tools/commands.h"
 #include "tools/console.h"
@@ -123,7 +124,7 @@ int RunCheck(const CheckOptions& o) {
       // configuration root.
       const std::string root = TextFromPath(PathFromText(o.config).parent_path());
       const StoryReader read_story = [&root](std::string_view name) -> std::optional<std::string> {
-        const text::Text native = store::NativeFileName(std::string("\\") + std::string(name) + ".ini");
+        const text::Text native = store::NativeFileName(std::string("\\") + std::string(name) + store::kStorySuffix);
         if (native.empty()) return std::nullopt;
         InputFile story = ReadInputFile((root.empty() ? "." : root) + std::string(native.data(), native.size()));
         if (story.problem != InputProblem::kNone) return std::nullopt;

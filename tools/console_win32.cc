@@ -2,8 +2,6 @@
 // (WriteConsoleW, ReadConsoleW), which show and take Chinese whatever the
 // console's code page; bytes in a code page would be unreadable in a console
 // that is not set to 936.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 #include <algorithm>

@@ -1,8 +1,6 @@
 // On Windows: our host library cqapi.dll. The step plugin calls
 // api_message_group_send (stdcall, two texts); the message goes to the
 // console program that loaded the plugin, which shows it at once.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 #include "tools/host_post.h"

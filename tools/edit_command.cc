@@ -18,7 +18,7 @@
 #include "tools/commands.h"
 #include "tools/console.h"
 #include "tools/encoding.h"
-#include "tools/game_names.h"
+#include "store/game_names.h"
 #include "tools/stage.h"
 
 namespace tools {
@@ -151,7 +151,7 @@ int Run(EditOptions o) {
   if (!backup.empty())
     Say((zh ? u8"原文件保存在 " : "the file as it was is kept in ") + Utf8FromArgument(backup) + "\n");
   for (const studio::GroupMove& m : moves)
-    if (auto p = studio::WriteGroupKey(o.config, m.group, kProgressKey, &*m.becomes)) return refuse(*p);
+    if (auto p = studio::WriteGroupKey(o.config, m.group, store::kProgressKey, &*m.becomes)) return refuse(*p);
   return 0;
 }
 

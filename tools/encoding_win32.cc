@@ -1,7 +1,5 @@
 // On Windows: the console's code page as the terminal's encoding, and
 // arguments in the ANSI code page.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 #include "tools/encoding.h"

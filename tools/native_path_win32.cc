@@ -1,6 +1,4 @@
 // On Windows: paths are wide; the texts are in the ANSI code page.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 #include "tools/native_path.h"

@@ -12,11 +12,11 @@
 #include <memory>
 #include <sstream>
 
+#include "store/game_names.h"
 #include "store/run_directory.h"
 #include "store/store.h"
 #include "tools/commands.h"
 #include "tools/console.h"
-#include "tools/game_names.h"
 #include "tools/host_post.h"
 #include "tools/named_files.h"
 #include "tools/play_transcript.h"
@@ -145,15 +145,15 @@ class Session {
   // Writes the progress of "test from here" for the group, and shows the
   // node the group now stands on.
   bool StartAt(std::string story, const std::string& path) {
-    if (story.empty()) story = Read(kStoryKey);
+    if (story.empty()) story = Read(store::kStoryKey);
     if (story.empty()) {
       out_->Problem(u8"--from 需要 --story 游戏名（这个群还没有在玩的游戏）\n");
       return false;
     }
-    Write(kStoryKey, story);
-    Write(kProgressKey, path);
-    Write(kTimeKey, "");
-    const text::Text node = store::ReadValue(text::View(store::StoryPath(story)), path, kTextKey);
+    Write(store::kStoryKey, story);
+    Write(store::kProgressKey, path);
+    Write(store::kTimeKey, "");
+    const text::Text node = store::ReadValue(text::View(store::StoryPath(story)), path, store::kTextKey);
     if (node.empty()) {
       out_->Problem(u8"游戏 " + Shown(story) + u8" 里没有节点 [" + Shown(path) + u8"]\n");
       return false;
@@ -189,7 +189,7 @@ class Session {
       ++undelivered_;
       return true;
     }
-    if (target == &step_ && options_.no_pause) Write(kTimeKey, "");
+    if (target == &step_ && options_.no_pause) Write(store::kTimeKey, "");
     current_ = this;
     const char* reply = target->library.Plugmain(message.c_str(), kGroupMessage, options_.group.c_str(),
                                                  options_.sender.c_str(), "");
@@ -223,8 +223,8 @@ class Session {
       options_.group = arg;
       out_->Note(u8"群改为 " + Shown(arg) + "\n");
     } else if (word == "/state") {
-      out_->Note(u8"进行的游戏=" + Shown(Read(kStoryKey)) + u8"  进度=" + Shown(Read(kProgressKey)) + u8"  时间=" +
-                 Shown(Read(kTimeKey)) + "\n");
+      out_->Note(u8"进行的游戏=" + Shown(Read(store::kStoryKey)) + u8"  进度=" + Shown(Read(store::kProgressKey)) +
+                 u8"  时间=" + Shown(Read(store::kTimeKey)) + "\n");
     } else {
       out_->Note(kHelp);
     }

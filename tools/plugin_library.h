@@ -8,9 +8,6 @@ namespace tools {
 
 // "Ostrelle" + kPluginSuffix is the file of the start plugin.
 extern const char kPluginSuffix[];  // ".cqp.dll" on Windows, ".cqp.so" natively
-// The file of our host library, which the step plugin loads from the run
-// directory.
-extern const char kHostLibraryFile[];  // "cqapi.dll" / "cqapi.so"
 
 class PluginLibrary {
  public:

@@ -6,7 +6,6 @@
 namespace tools {
 
 const char kPluginSuffix[] = ".cqp.so";
-const char kHostLibraryFile[] = "cqapi.so";
 
 PluginLibrary::~PluginLibrary() {
   if (library_ != nullptr) dlclose(library_);

@@ -1,6 +1,4 @@
 // On Windows: the plugin DLL through LoadLibraryA and GetProcAddress.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 #include "tools/plugin_library.h"
@@ -8,7 +6,6 @@
 namespace tools {
 
 const char kPluginSuffix[] = ".cqp.dll";
-const char kHostLibraryFile[] = "cqapi.dll";
 
 PluginLibrary::~PluginLibrary() {
   if (library_ != nullptr) FreeLibrary(static_cast<HMODULE>(library_));

@@ -9,9 +9,9 @@
 #include <system_error>
 #include <thread>
 
+#include "store/game_names.h"
 #include "store/run_directory.h"
 #include "tools/encoding.h"
-#include "tools/plugin_library.h"
 
 namespace tools {
 
@@ -90,7 +90,7 @@ bool Stage::Make(const std::string& run_dir, const std::string& program, const s
   // A copy, not a link: Windows refuses to remove any link of a program that
   // runs, and the program that made the stage runs from the same file.
   fs::copy_file(program_, Program(), ec);
-  if (!ec) fs::copy_file(PathFromText(library_dir) / kHostLibraryFile, path_ / kHostLibraryFile, ec);
+  if (!ec) fs::copy_file(PathFromText(library_dir) / store::kHostLibraryFile, path_ / store::kHostLibraryFile, ec);
   if (!ec) {
     if (in_place)
       fs::create_directory_symlink(config, path_ / "config", ec);

@@ -1,8 +1,6 @@
 // On Windows: CreateProcessA with the arguments quoted the way the C
 // runtime splits them again (tools/command_line.h), then wait with a console
 // control handler; the stage lock is a file opened without sharing.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 #include "tools/command_line.h"

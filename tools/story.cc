@@ -3,7 +3,7 @@
 
 #include "store/profile_layout.h"
 #include "tools/encoding.h"
-#include "tools/game_names.h"
+#include "store/game_names.h"
 
 namespace tools {
 
@@ -29,13 +29,13 @@ std::vector<std::string> Choices(std::string_view path) {
 
 Story BuildStory(const ProfileView& file) {
   Story story;
-  story.start = file.Read(kRootSection, kStartKey);
-  story.ending = file.Read(kRootSection, kEndingKey);
+  story.start = file.Read(store::kRootSection, store::kStartKey);
+  story.ending = file.Read(store::kRootSection, store::kEndingKey);
   for (const ProfileSection& s : file.sections) {
     if (file.Find(s.name) != &s) continue;
-    const ProfileKey* text = file.FindKey(s, kTextKey);
+    const ProfileKey* text = file.FindKey(s, store::kTextKey);
     if (text == nullptr || text->read.empty()) {
-      if (NodeKey(s.name) != kRootSection && !s.name.empty()) {
+      if (NodeKey(s.name) != store::kRootSection && !s.name.empty()) {
         StoryNode& textless = story.textless[NodeKey(s.name)];
         textless.path = s.name;
         textless.line = s.line;
@@ -53,15 +53,15 @@ Story BuildStory(const ProfileView& file) {
   // Children in choice order: std::map keeps the paths sorted by bytes.
   std::map<std::string, std::vector<std::string>> children;
   for (const auto& [key, node] : story.nodes)
-    if (key != kRootSection) children[NodeKey(ParentPath(node.path))].push_back(key);
+    if (key != store::kRootSection) children[NodeKey(ParentPath(node.path))].push_back(key);
 
-  StoryNode& root = story.nodes[kRootSection];
+  StoryNode& root = story.nodes[store::kRootSection];
   if (root.path.empty()) {
-    root.path = kRootSection;
-    if (const ProfileSection* s = file.Find(kRootSection)) root.line = s->line;
+    root.path = store::kRootSection;
+    if (const ProfileSection* s = file.Find(store::kRootSection)) root.line = s->line;
   }
   root.reached = true;
-  story.reached.push_back(kRootSection);
+  story.reached.push_back(store::kRootSection);
   for (std::size_t next = 0; next < story.reached.size(); ++next) {
     const std::string key = story.reached[next];
     StoryNode& node = story.nodes[key];

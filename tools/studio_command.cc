@@ -12,6 +12,8 @@
 #include "server/play_tests.h"
 #include "server/random_bytes.h"
 #include "server/request_router.h"
+#include "store/file_name.h"
+#include "store/game_names.h"
 #include "store/run_directory.h"
 #include "studio/api.h"
 #include "tools/commands.h"
@@ -23,7 +25,8 @@ namespace tools {
 
 bool IsRunDirectory(const std::string& dir) {
   std::error_code ec;
-  return std::filesystem::is_directory(PathFromText(dir) / "config" / "Veldrin", ec);
+  const text::Text root = store::NativeFileName(store::kConfigRoot);
+  return std::filesystem::is_directory(PathFromText(dir + std::string(root.data(), root.size())), ec);
 }
 
 namespace {

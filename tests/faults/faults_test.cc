@@ -13,30 +13,51 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "start/start_handler.h"
 #include "step/step_handler.h"
 #include "store/clock.h"
-#include "store/test_clock.h"
 #include "store/profile_posix_calls.h"
-#include "store/store.h"
-#include "tests/faults/fault_files.h"
-#include "tests/game/run_directory_fixture.h"
+#include "store/test_clock.h"
+#include "tests/faults/fault_scenarios.h"
+#include "tests/support/bytes.h"
+#include "tests/support/game_files.h"
+#include "tests/support/run_directory_fixture.h"
 
+namespace fault_test {
 namespace {
 
-using namespace fault_test;
+using game_texts::kDeathNotice;
+using test_support::MainConfigFile;
+using test_support::MainValue;
+using test_support::ReadBytes;
 
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+std::string ToString(const frame::Result& r) { return r ? test_support::Own(*r) : "<missing>"; }
+
+void ExpectEqual(const std::string& got, const std::string& want, const std::string& what) {
+  EXPECT_EQ(got, want) << what;
 }
 
-std::string ToString(const frame::Result& r) { return r ? std::string(r->data(), r->size()) : "<missing>"; }
+// The handlers themselves, with a clock that moves on past the pause rule
+// before every step.
+class HandlerPlayer : public Player {
+ public:
+  explicit HandlerPlayer(store::TestClock& clock) : clock_(clock) {}
+  std::string Start(const char* story, const char* group, const char* sender) override {
+    text::Text m(story), t("2"), g(group), s(sender);
+    return ToString(start::StartHandler(m, t, g, s));
+  }
+  std::string Step(const char* choice, const char* group) override {
+    clock_.now += 3;
+    text::Text c(choice), t("2"), g(group);
+    return ToString(step::StepHandler(c, t, g));
+  }
+
+ private:
+  store::TestClock& clock_;
+};
 
 class FaultTest : public testing::Test {
  protected:
@@ -52,9 +73,7 @@ class FaultTest : public testing::Test {
 
   // The game files and our host library, in the run directory as it is now.
   void Prepare() {
-    std::filesystem::create_directories(files_.directory() + "/config/Veldrin");
-    files_.WriteStory("tale", kTale);
-    files_.WriteMainConfig(kMainConfig);
+    WriteGameFiles();
     // Once loaded the library stays mapped: never write over it.
     std::filesystem::copy_file(HOST_LIBRARY_FILE, files_.directory() + "/cqapi.so",
                                std::filesystem::copy_options::skip_existing);
@@ -63,56 +82,22 @@ class FaultTest : public testing::Test {
     setenv("CQAPI_RECORD", record_.c_str(), 1);
   }
 
-  std::string Start(const std::string& story, const std::string& group, const std::string& sender) {
-    text::Text m(story.c_str()), t("2"), g(group.c_str()), s(sender.c_str());
-    return ToString(start::StartHandler(m, t, g, s));
-  }
-  std::string Step(const std::string& choice, const std::string& group) {
-    clock_.now += 3;
-    text::Text c(choice.c_str()), t("2"), g(group.c_str());
-    return ToString(step::StepHandler(c, t, g));
-  }
-
-  std::string MainPath() const {
-    const text::Text p = store::MainConfigPath();
-    return std::string(p.data(), p.size());
-  }
-  std::string StoryFile() const {
-    const text::Text p = store::StoryPath("tale");
-    return std::string(p.data(), p.size());
-  }
-  // Everything a handler reads of the groups other than `except`.
-  std::vector<std::string> OtherGroups(const std::string& except) const {
-    std::vector<std::string> out;
-    out.push_back(game_test::MainValue(ADMIN_SECTION, "100"));
-    out.push_back(game_test::MainValue(ADMIN_SECTION, "200"));
-    for (const char* g : {"100", "200", "300", "400"}) {
-      if (g == except) continue;
-      for (const char* k : {STORY_KEY, PROGRESS_KEY, TIME_KEY}) out.push_back(game_test::MainValue(g, k));
-    }
-    return out;
-  }
-
-  // A whole round of calls when no write reaches the disk: every reply is
-  // the one of a successful write, and the file stays as it was.
+  // A round of calls when no write reaches the disk: every reply is the one
+  // of a successful write, and the file stays as it was.
   void PlayWithoutWrites() {
-    const std::string before = Bytes(MainPath());
-    EXPECT_EQ(Start("tale", "100", "2"), "the start");
-    EXPECT_EQ(Step("1", "100"), kNotPlaying);
-    EXPECT_EQ(Step("1", "200"), "n111");
-    EXPECT_EQ(Step("1", "200"), "n111");  // the progress never moved on
-    EXPECT_EQ(Step("2", "300"), "the start");
-    EXPECT_EQ(Step("1", "400"), std::string("the end") + kStoryEnded);
-    EXPECT_EQ(Step("1", "400"), std::string("the end") + kStoryEnded);  // the section is still there
-    EXPECT_EQ(Bytes(MainPath()), before);
-    EXPECT_EQ(Bytes(record_).find(std::string("n12 falls") + kDeathNotice) != std::string::npos, true);
+    const std::string before = ReadBytes(MainConfigFile());
+    PlayCalls(player_, kRound, ExpectEqual);
+    PlayCalls(player_, kNothingWritten, ExpectEqual);
+    EXPECT_EQ(ReadBytes(MainConfigFile()), before);
+    EXPECT_NE(ReadBytes(record_).find(std::string("n12 falls") + kDeathNotice), std::string::npos);
     // Nothing half-written is left beside the file either.
     for (const auto& entry : std::filesystem::directory_iterator(files_.directory() + "/config/Veldrin"))
       EXPECT_EQ(entry.path().filename().string().find(".writing"), std::string::npos) << entry.path();
   }
 
-  game_test::RunDirectoryFixture files_;
+  test_support::RunDirectoryFixture files_;
   store::TestClock clock_;
+  HandlerPlayer player_{clock_};
   std::string record_;
 };
 
@@ -155,7 +140,7 @@ TEST_F(FaultTest, FailedWrites) {
        }},
       {"flush fails", [&] { calls.fsync = [](int) { return errno = EIO, -1; }; }},
       {"rename refused", [&] { calls.rename = [](const char*, const char*) { return errno = EACCES, -1; }; }},
-      {"read-only file", [&] { ASSERT_EQ(chmod(MainPath().c_str(), 0444), 0); }},
+      {"read-only file", [&] { ASSERT_EQ(chmod(MainConfigFile().c_str(), 0444), 0); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -163,79 +148,38 @@ TEST_F(FaultTest, FailedWrites) {
     c.fail();
     PlayWithoutWrites();
     calls = real;
-    chmod(MainPath().c_str(), 0644);
+    chmod(MainConfigFile().c_str(), 0644);
   }
 }
 
 TEST_F(FaultTest, MissingConfigurationRoot) {
   std::filesystem::remove_all(files_.directory() + "/config");
-  EXPECT_EQ(Start("tale", "100", "1"), kTaleNotConfigured);
-  EXPECT_EQ(Step("1", "200"), kNotPlaying);
+  PlayCalls(player_, kWithoutRoot, ExpectEqual);
   EXPECT_FALSE(std::filesystem::exists(files_.directory() + "/config"));
 }
 
 TEST_F(FaultTest, StoryChangesInTheMiddleOfAGame) {
-  struct Case {
-    const char* what;
-    std::function<void(const std::string& story)> change;
-    std::string reply;
-    std::string progress;  // of group 200 afterwards
-  };
-  const Case cases[] = {
-      {"deleted", [](const std::string& s) { std::filesystem::remove(s); }, kNoSuchNode, "11"},
-      {"emptied", [](const std::string& s) { std::ofstream(s, std::ios::trunc); }, kNoSuchNode, "11"},
-      {"rewritten: the node is now a dead end",
-       [](const std::string& s) {
-         std::ofstream(s, std::ios::trunc) << "[1]\r\n" START "=new start\r\n[111]\r\n" NODE "=n111 again\r\n";
-       },
-       "new start", "1"},
-      {"rewritten as a directory",
-       [](const std::string& s) {
-         std::filesystem::remove(s);
-         std::filesystem::create_directory(s);
-       },
-       kNoSuchNode, "11"},
-  };
-  for (const Case& c : cases) {
+  for (const StoryChange& c : kStoryChanges) {
     SCOPED_TRACE(c.what);
-    std::filesystem::remove_all(StoryFile());
     Prepare();
     const std::vector<std::string> others = OtherGroups("200");
-    c.change(StoryFile());
-    EXPECT_EQ(Step("1", "200"), c.reply);
-    EXPECT_EQ(game_test::MainValue("200", PROGRESS_KEY), c.progress);
-    EXPECT_EQ(game_test::MainValue("200", STORY_KEY), "tale");
+    c.change(test_support::StoryFile("tale"));
+    EXPECT_EQ(player_.Step("1", "200"), c.reply);
+    EXPECT_EQ(MainValue("200", PROGRESS_KEY), c.progress);
+    EXPECT_EQ(MainValue("200", STORY_KEY), "tale");
     EXPECT_EQ(OtherGroups("200"), others);
   }
 }
 
 // Binary garbage, alone and in front of real sections.
 TEST_F(FaultTest, GarbageMainConfiguration) {
-  std::minstd_rand random(7);
-  std::string garbage(256 * 1024, '\0');
-  for (char& b : garbage) b = static_cast<char>(random());
-  garbage[0] = 'x';  // no byte order mark
+  const std::string garbage = WriteGarbageMainConfig(false);
+  PlayCalls(player_, kOnGarbage, ExpectEqual);
+  EXPECT_EQ(ReadBytes(MainConfigFile()), garbage);
 
-  std::ofstream(MainPath(), std::ios::binary | std::ios::trunc) << garbage;
-  EXPECT_EQ(Start("tale", "100", "1"), kNoPermission);
-  EXPECT_EQ(Step("1", "200"), kNotPlaying);
-  EXPECT_EQ(Bytes(MainPath()), garbage);
-
-  std::string with_sections = garbage + "\r\n";
-  for (char c : std::string(kMainConfig)) with_sections += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  std::ofstream(MainPath(), std::ios::binary | std::ios::trunc) << with_sections;
-  const std::vector<std::string> others = OtherGroups("100");
-  EXPECT_EQ(Start("tale", "100", "1"), "the start");
-  EXPECT_EQ(OtherGroups("100"), others);
-  EXPECT_EQ(Step("1", "100"), "n11");
-  EXPECT_EQ(Step("2", "300"), "the start");
-  EXPECT_EQ(Step("1", "400"), std::string("the end") + kStoryEnded);
-  EXPECT_EQ(game_test::MainValue("100", PROGRESS_KEY), "11");
-  EXPECT_EQ(game_test::MainValue("200", PROGRESS_KEY), "11");
-  EXPECT_EQ(game_test::MainValue("200", TIME_KEY), OLD_STAMP);
-  EXPECT_EQ(game_test::MainValue("300", PROGRESS_KEY), "1");
-  EXPECT_EQ(game_test::MainValue("400", STORY_KEY), "");
-  EXPECT_EQ(game_test::MainValue(ADMIN_SECTION, "100"), "1|2");
+  WriteGarbageMainConfig(true);
+  PlayCalls(player_, kBehindGarbage, ExpectEqual);
+  for (const Value& v : kValuesAfterBehindGarbage) EXPECT_EQ(MainValue(v.section, v.key), v.value) << v.section;
 }
 
 long PeakRssKiB() {
@@ -248,23 +192,13 @@ long PeakRssKiB() {
 // and the memory a call takes stays within a few times the file.
 TEST_F(FaultTest, StoryOfFiftyMegabytes) {
   constexpr long kStoryBytes = 50L * 1024 * 1024;
-  {
-    std::ofstream story(StoryFile(), std::ios::binary | std::ios::trunc);
-    story << "[1]\r\n" START "=the start\r\n" ENDING "=the end\r\n";
-    const std::string text(1000, 'w');
-    for (long n = 0; story.tellp() < kStoryBytes; ++n) story << "[9" << n << "]\r\n" NODE "=" << text << "\r\n";
-    story << "[11]\r\n" NODE "=n11\r\n[111]\r\n" NODE "=n111\r\n[12]\r\n" NODE "=n12 falls\r\n";
-  }
+  WriteLargeStory();
   const long before = PeakRssKiB();
-  const std::vector<std::string> others = OtherGroups("100");
-  EXPECT_EQ(Start("tale", "100", "1"), "the start");
-  EXPECT_EQ(Step("1", "100"), "n11");
-  EXPECT_EQ(Step("2", "300"), "the start");
-  EXPECT_EQ(Step("9", "100"), kNoSuchNode);
-  EXPECT_EQ(game_test::MainValue("100", PROGRESS_KEY), "11");
-  EXPECT_EQ(OtherGroups("100"), others);
+  PlayCalls(player_, kInLargeStory, ExpectEqual);
+  EXPECT_EQ(MainValue("100", PROGRESS_KEY), "11");
   const long grown_kib = PeakRssKiB() - before;
   EXPECT_LT(grown_kib * 1024, 5 * kStoryBytes) << "peak RSS grew by " << grown_kib << " KiB";
 }
 
 }  // namespace
+}  // namespace fault_test

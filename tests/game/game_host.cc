@@ -13,19 +13,20 @@
 //                              and loaded again, and the game played on
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "store/clock.h"
 #include "store/file_name.h"
+#include "store/game_names.h"
 #include "store/run_directory.h"
 #include "store/store.h"
 #include "tests/game/game_texts.h"
-#include "tests/game/plugin_host.h"
-#include "text/test_hex.h"
+#include "tests/support/bytes.h"
+#include "tests/support/game_files.h"
+#include "tests/support/host_checks.h"
+#include "tests/support/plugin_host.h"
+#include "tests/support/posted_messages.h"
 
 namespace game_test {
 namespace {
@@ -52,26 +53,10 @@ constexpr char kRecordFile[] = "posted.txt";
 // Longer than the two seconds of the pause rule, whatever the seconds' edges.
 constexpr int kPastThePause = 2100;
 
-int g_failures = 0;
-
-using test_support::Hex;
-
-void Check(bool ok, const std::string& what) {
-  std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
-  std::fflush(stdout);
-  if (!ok) ++g_failures;
-}
-
-void CheckEqual(const std::string& got, const std::string& want, const std::string& what) {
-  Check(got == want, what);
-  if (got != want) std::printf("     got  %s\n     want %s\n", Hex(got).c_str(), Hex(want).c_str());
-}
-
-std::string Own(const text::Text& t) { return std::string(t.data(), t.size()); }
-
-std::string MainValue(const char* section, const char* key) {
-  return Own(store::ReadValue(text::View(store::MainConfigPath()), section, key));
-}
+using test_support::Check;
+using test_support::CheckEqual;
+using test_support::MainValue;
+using test_support::Own;
 
 std::string StoryValue(const char* section, const char* key) {
   return Own(store::ReadValue(text::View(store::StoryPath(kStory)), section, key));
@@ -84,28 +69,10 @@ long long SteadyMs() {
       .count();
 }
 
-struct Posted {
-  long long ms;
-  std::string group, message;
-};
-
-std::vector<Posted> ReadPosted() {
-  std::ifstream in(kRecordFile, std::ios::binary);
-  const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<Posted> out;
-  std::size_t at = 0;
-  while (at < all.size()) {
-    const std::size_t t1 = all.find('\t', at), t2 = all.find('\t', t1 + 1), t3 = all.find('\t', t2 + 1);
-    if (t3 == std::string::npos) break;
-    const std::size_t n = std::stoul(all.substr(t2 + 1, t3 - t2 - 1));
-    out.push_back({std::stoll(all.substr(at, t1 - at)), all.substr(t1 + 1, t2 - t1 - 1), all.substr(t3 + 1, n)});
-    at = t3 + 1 + n + 1;
-  }
-  return out;
-}
+std::vector<test_support::PostedMessage> ReadPosted() { return test_support::ReadPostedMessages(kRecordFile); }
 
 // Steps come from one player.
-struct Host : PluginHost {
+struct Host : test_support::PluginHost {
   Host() : PluginHost("30000") {}
 };
 
@@ -147,7 +114,7 @@ void WholeGame(Host& host) {
   const std::size_t posted_before = ReadPosted().size();
   CheckEqual(host.Step("1", "10001"), start_text, "a dead end answers with the start text");
   const long long returned = SteadyMs();
-  const std::vector<Posted> posted = ReadPosted();
+  const std::vector<test_support::PostedMessage> posted = ReadPosted();
   Check(posted.size() == posted_before + 1, "one death notice posted");
   if (posted.size() == posted_before + 1) {
     CheckEqual(posted.back().group, "10001", "death notice to the group");
@@ -197,7 +164,7 @@ void Reload(Host& host) {
   store::PlatformClock().Sleep(kPastThePause);
   CheckEqual(host.Step("1", "10001"), StoryValue("1", kStartKey), "a dead end binds the host library");
   const text::Text dir = store::RunDirectory();
-  const std::string host_library = Own(dir) + store::kDirectorySeparator + tools::kHostLibraryFile;
+  const std::string host_library = Own(dir) + store::kDirectorySeparator + store::kHostLibraryFile;
   Check(tools::PluginLibrary::IsLoaded(host_library), "host library loaded by the death");
 
   Check(host.Unload(), "both plugins unloaded");
@@ -228,7 +195,7 @@ int main(int argc, char** argv) {
     CheckEqual(MainValue("10001", kStoryKey), kStory, "story kept");
     const std::string posted = std::to_string(ReadPosted().size());
     CheckEqual(posted, argc > 2 ? argv[2] : "", "death notices posted before the fatal report");
-    return g_failures == 0 ? 0 : 1;
+    return test_support::ReportFailures();
   }
   Host host;
   if (!host.loaded()) {
@@ -245,6 +212,5 @@ int main(int argc, char** argv) {
     std::printf("unknown scenario %s\n", scenario.c_str());
     return 2;
   }
-  std::printf("%d failed\n", g_failures);
-  return g_failures == 0 ? 0 : 1;
+  return test_support::ReportFailures();
 }

@@ -1,7 +1,5 @@
 // The test client's platform part on Windows: the library's WinINet session
 // calls routed through counters by rewriting its import address table.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 #include <psapi.h>
 #include <wininet.h>

@@ -2,7 +2,6 @@
 // their code-page-936 names and by ordinal, calls them as the chat host does
 // (stdcall, ESP measured around every call) and checks the result-slot rules.
 // Usage: export_host <plugin.dll> ostrelle|brannick. Exit status: failures.
-#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <cstdio>

@@ -7,9 +7,10 @@
 
 #include "store/file_name.h"
 #include "store/run_directory.h"
+#include "tests/support/bytes.h"
 #include "tools/plugin_library.h"
 
-namespace game_test {
+namespace test_support {
 
 class PluginHost {
  public:
@@ -43,8 +44,7 @@ class PluginHost {
 
  private:
   static std::string PluginPath(const char* name) {
-    const text::Text dir = store::RunDirectory();
-    return std::string(dir.data(), dir.size()) + store::kDirectorySeparator + name + tools::kPluginSuffix;
+    return Own(store::RunDirectory()) + store::kDirectorySeparator + name + tools::kPluginSuffix;
   }
   static std::string Reply(const char* r) { return r != nullptr ? std::string(r) : std::string("(null)"); }
 
@@ -54,4 +54,4 @@ class PluginHost {
   bool loaded_ = false;
 };
 
-}  // namespace game_test
+}  // namespace test_support

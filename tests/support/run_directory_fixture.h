@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace game_test {
+namespace test_support {
 
 class RunDirectoryFixture {
  public:
@@ -33,7 +33,4 @@ class RunDirectoryFixture {
   std::string directory_;
 };
 
-// A value of the main configuration file, as the handlers read it.
-std::string MainValue(std::string_view section, std::string_view key);
-
-}  // namespace game_test
+}  // namespace test_support

@@ -6,11 +6,9 @@
 #include <cstddef>
 #include <cstdlib>
 
-namespace text {
+#include "base/fatal.h"
 
-// Defined by the plugin frame: shows the fatal error report for an allocation
-// of `bytes` bytes that failed, and ends the process.
-[[noreturn]] void ReportAllocationFailure(std::size_t bytes);
+namespace base {
 
 template <class T>
 struct Allocator {
@@ -34,4 +32,4 @@ struct Allocator {
   bool operator!=(const Allocator<U>&) const noexcept { return false; }
 };
 
-}  // namespace text
+}  // namespace base

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "frame/fatal.h"
+#include "base/fatal.h"
 
-namespace frame {
+namespace base {
 
 void ShowFatalReportAndExit(const char* report) {
   const char* p = report;
@@ -20,4 +20,4 @@ void ShowFatalReportAndExit(const char* report) {
   _exit(255);
 }
 
-}  // namespace frame
+}  // namespace base

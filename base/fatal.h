@@ -3,7 +3,9 @@
 // code -1 without running the unload routine. It never returns.
 #pragma once
 
-namespace frame {
+#include <cstddef>
+
+namespace base {
 
 constexpr int kNoCode = -1;
 
@@ -11,8 +13,11 @@ constexpr int kNoCode = -1;
 // message when it is not null. Builds the report without allocating.
 [[noreturn]] void FatalReport(int code, const char* message);
 
+// The report for an allocation of `bytes` bytes that failed: "分配 N 字节内存失败!".
+[[noreturn]] void ReportAllocationFailure(std::size_t bytes);
+
 // Platform part: shows `report` (the whole text, code page 936) and ends the
 // process with exit code -1.
 [[noreturn]] void ShowFatalReportAndExit(const char* report);
 
-}  // namespace frame
+}  // namespace base

@@ -1,14 +1,12 @@
 // Builds the text of the fatal error report in fixed storage, so that it
 // works when memory has run out.
-#include "frame/fatal.h"
+#include "base/fatal.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "text/text_alloc.h"
-
-namespace frame {
+namespace base {
 namespace {
 
 constexpr char kHeading[] = "\xD4\xCB\xD0\xD0\xCA\xB1\xB3\xF6\xB4\xED!\r\n\r\n";  // 运行时出错!
@@ -47,14 +45,9 @@ void FatalReport(int code, const char* message) {
   ShowFatalReportAndExit(g_report);
 }
 
-}  // namespace frame
-
-namespace text {
-
 void ReportAllocationFailure(std::size_t bytes) {
-  std::snprintf(frame::g_message, sizeof frame::g_message, frame::kAllocationFailed,
-                static_cast<unsigned long>(bytes));
-  frame::FatalReport(frame::kNoCode, frame::g_message);
+  std::snprintf(g_message, sizeof g_message, kAllocationFailed, static_cast<unsigned long>(bytes));
+  FatalReport(kNoCode, g_message);
 }
 
-}  // namespace text
+}  // namespace base
