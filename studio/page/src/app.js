@@ -33,7 +33,7 @@ export class App {
     this.checks.addEventListener('flagged', (e) => this.map.setFlagged(e.detail.paths));
     this.groups.addEventListener('select', (e) => this.select(e.detail.path, true));
     this.search.addEventListener('jump', (e) => this.select(e.detail.path, true));
-    this.nodePanel.addEventListener('select', (e) => this.select(e.detail.path, true));
+    this.nodePanel.addEventListener('select', (e) => this.select(e.detail.path, false));
     this.nodePanel.addEventListener('playtest', (e) => { this.showTab('play'); this.playtest.start(e.detail.path); });
     this.listen();
     applyTexts(document);

@@ -1,14 +1,15 @@
 // The map panel: the story drawn on one canvas, with pan (drag), zoom (wheel,
 // keys + and -, 0 fits the whole), selection (click, arrow keys) and the
 // matches of a search. Events: "select" (detail: path).
-// The last drawing's revision and node count are in the canvas's data
-// attributes, and each drawing is a performance measure "map-draw", for the
+// The last drawing's revision, node count and the selected node's place on
+// screen are in the canvas's data attributes, and each drawing is a performance measure "map-draw", for the
 // tests and the benchmark.
 import { drawMap } from './map_draw.js';
 import { kBoxHeight, kBoxWidth, layoutStory } from './map_layout.js';
 
 const kLabelCharacters = 9;
 const kMaxZoom = 3;
+const kReadableZoom = 0.3;  // a story that fits the view only below this opens at its start
 
 export class MapView extends EventTarget {
   constructor(canvas) {
@@ -30,14 +31,19 @@ export class MapView extends EventTarget {
     this.listen();
   }
 
-  // A whole new document: the whole story in view, or the view kept (the same
-  // story again, reloaded).
+  // A whole new document: the view kept (the same story again, reloaded), or
+  // the whole story when it can be read that way, else its start.
   setDoc(doc, keepView) {
     this.doc = doc;
     this.labels.clear();
     this.layout = this.measure('map-layout', () => layoutStory(doc));
     if (keepView) this.requestDraw();
-    else this.fit();
+    else this.initialView();
+  }
+
+  initialView() {
+    if (this.fitZoom() >= kReadableZoom) this.fit();
+    else this.showStart();
   }
 
   // After an edit: new labels for the changed nodes; when the shape changed,
@@ -86,7 +92,7 @@ export class MapView extends EventTarget {
   centerOn(path) {
     const item = this.item(path);
     if (!item) return;
-    this.view.k = Math.max(this.view.k, 0.8);
+    this.view.k = Math.max(this.view.k, 1);
     this.view.x = this.size.width / 2 - (item.x + kBoxWidth / 2) * this.view.k;
     this.view.y = this.size.height / 2 - item.y * this.view.k;
     this.requestDraw();
@@ -95,8 +101,21 @@ export class MapView extends EventTarget {
   // The whole story in view, no larger than life.
   fit() {
     const b = this.layout.bounds;
-    const k = Math.min(1, (this.size.width - 40) / (b.x1 - b.x0), (this.size.height - 40) / (b.y1 - b.y0));
+    const k = this.fitZoom();
     this.view = { k, x: 20 - b.x0 * k, y: (this.size.height - (b.y1 - b.y0) * k) / 2 - b.y0 * k };
+    this.requestDraw();
+  }
+
+  fitZoom() {
+    const b = this.layout.bounds;
+    return Math.min(1, (this.size.width - 40) / (b.x1 - b.x0), (this.size.height - 40) / (b.y1 - b.y0));
+  }
+
+  // The first node at the left, in the middle, readable.
+  showStart() {
+    const first = this.layout.items[0];
+    if (!first) return this.fit();
+    this.view = { k: 1, x: 20 - first.x, y: this.size.height / 2 - first.y };
     this.requestDraw();
   }
 
@@ -145,7 +164,7 @@ export class MapView extends EventTarget {
     this.size = { width: Math.max(1, rect.width), height: Math.max(1, rect.height) };
     this.canvas.width = Math.round(this.size.width * dpr);
     this.canvas.height = Math.round(this.size.height * dpr);
-    if (first && this.layout) this.fit();
+    if (first && this.layout) this.initialView();
     this.requestDraw();
   }
 
@@ -156,6 +175,9 @@ export class MapView extends EventTarget {
       this.measure('map-draw', () => drawMap(this.ctx, this.layout, this.view, this.size, this.look, this.marks));
       this.canvas.dataset.revision = this.doc.revision;
       this.canvas.dataset.nodes = this.layout.items.length;
+      const selected = this.item(this.marks.selected);
+      this.canvas.dataset.selectedAt = selected
+        ? `${Math.round(selected.x * this.view.k + this.view.x)},${Math.round(selected.y * this.view.k + this.view.y)}` : '';
     });
   }
 

@@ -60,6 +60,7 @@ export class Search extends EventTarget {
     const query = this.input.value.trim();
     this.count.textContent = !query ? '' :
       this.matches.length === 0 ? t('search.none') :
+      this.at < 0 ? t('search.total', { total: this.matches.length }) :
       t('search.count', { at: this.at + 1, total: this.matches.length });
   }
 }

@@ -21,7 +21,13 @@ export class TextField {
     this.onError = () => {};
     textarea.addEventListener('compositionstart', () => { this.composing = true; });
     textarea.addEventListener('compositionend', () => { this.composing = false; this.schedule(); });
-    textarea.addEventListener('input', (e) => { if (!e.isComposing && !this.composing) this.schedule(); else this.count(); });
+    textarea.addEventListener('input', (e) => {
+      // An input outside a composition also ends one that was cancelled
+      // without its compositionend.
+      this.composing = e.isComposing;
+      if (this.composing) this.count();
+      else this.schedule();
+    });
     textarea.addEventListener('blur', () => this.flush());
   }
 
