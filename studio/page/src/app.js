@@ -93,6 +93,7 @@ export class App {
     this.search.run();
     if (this.selected && !this.session.doc.nodes.has(this.selected)) this.select(this.session.doc.roots()[0], false);
     else this.nodePanel.show(this.selected);
+    if (!$('groups-panel').hidden) this.groups.refresh();  // whether each progress is still a node
     this.afterChange();
   }
 
@@ -191,7 +192,9 @@ export class App {
     $('play-here').addEventListener('click', () => this.playtest.start(this.selected));
     document.addEventListener('keydown', (e) => this.onKey(e));
     window.addEventListener('beforeunload', (e) => {
-      if (this.session && this.nodePanel.unsent()) e.preventDefault();
+      if (!this.session || !this.nodePanel.unsent()) return;
+      e.preventDefault();
+      e.returnValue = '';
     });
     window.addEventListener('pagehide', () => { if (this.session) this.nodePanel.flushOnLeaving(); });
   }
