@@ -13,7 +13,9 @@
 
 #include "fuzz/temporary_directory.h"
 #include "store/profile.h"
-#include "store/profile_format.h"
+#include "store/profile_layout.h"
+#include "store/profile_read.h"
+#include "store/profile_rewrite.h"
 #include "text/text.h"
 
 namespace {

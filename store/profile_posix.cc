@@ -13,7 +13,8 @@
 #include <cstdlib>
 
 #include "store/profile.h"
-#include "store/profile_format.h"
+#include "store/profile_read.h"
+#include "store/profile_rewrite.h"
 #include "store/profile_posix_calls.h"
 
 namespace store {

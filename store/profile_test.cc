@@ -22,7 +22,9 @@
 #include <vector>
 
 #include "store/profile.h"
-#include "store/profile_format.h"
+#include "store/profile_layout.h"
+#include "store/profile_read.h"
+#include "store/profile_rewrite.h"
 #include "store/profile_posix_calls.h"
 #include "text/test_hex.h"
 
@@ -104,6 +106,39 @@ TEST(ProfileFormat, LayoutShowsSectionsKeysLinesAndTheOccurrenceUsed) {
   // Reads of "A" meet the first section of that name, whatever the case.
   EXPECT_EQ(FindProfileSection(layout, " A "), 1);
   EXPECT_EQ(FindProfileKey(layout, 1, "K"), 1);
+}
+
+// The line numbers of every header and key line in file order, as an editor
+// counts lines: blank lines count, CR LF is one line break, a lone CR or LF
+// is one too, and a byte order mark is no line of its own.
+TEST(ProfileFormat, LineNumbersAreTheLinesAnEditorShows) {
+  struct Case {
+    std::string file;
+    std::vector<int> lines;
+  };
+  const std::vector<Case> cases = {
+      {"[1]\n\xBF\xAA\xCA\xBC=a\n\xBD\xE1\xCA\xF8=end\n\n[11]\n\xBE\xE7\xC7\xE9=end\n\n[12]\n\xBE\xE7\xC7\xE9=die\n",
+       {1, 2, 3, 5, 6, 8, 9}},                                     // blank lines after key lines
+      {"[a]\r\n\r\n\r\nk=v\r\n[b]\r\n  \r\nk=w", {1, 4, 5, 7}},     // after headers, one of blanks only
+      {";c\r\n\r\n[a]\r\n;x\r\n\r\nk=v\r\n", {1, 3, 4, 6}},         // comment lines
+      {"[a]\n\nk=1\r\rj=2\n\r\nz", {1, 3, 5, 7}},                   // LF, CR and CR LF mixed
+      {"[a]\r\n\n\r\r\nk=1", {1, 5}},                               // LF then CR are two breaks
+      {"\xEF\xBB\xBF[a]\r\n\r\nk=v\r\n", {1, 3}},                   // a byte order mark
+      {"\xEF\xBB\xBF\r\n[a]\r\nk=v", {2, 3}},
+      {"\r\n\r\n[a]\r\nk=v", {3, 4}},                               // blank lines first
+      {"[a]\r\nk=v", {1, 2}},                                       // no final line break
+      {"[a]\r\n\r\n\r\n", {1}},
+      {std::string("\xFF\xFE[\0a\0]\0\r\0\n\0\r\0\n\0k\0=\0v\0", 22), {1, 3}},  // UTF-16
+  };
+  for (const Case& c : cases) {
+    const ProfileLayout layout = ParseProfile(c.file);
+    std::vector<int> lines;
+    for (const ProfileSection& s : layout.sections) {
+      if (s.line != 0) lines.push_back(s.line);
+      for (const ProfileKeyLine& k : s.keys) lines.push_back(k.line);
+    }
+    EXPECT_EQ(lines, c.lines) << Hex(c.file);
+  }
 }
 
 // Hand-picked files, and many random ones made of the bytes that matter to

@@ -89,7 +89,28 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ConfigProblems, testing::Values(
   Case{"config_admin_blank.ini", {u8"config_admin_blank.ini:2: warning W203: 群 10001 的管理列表里有空的或带空格的账号 \" 20002\"：它不会和任何发言人相同"}},
   Case{"config_story_missing.ini", {u8"config_story_missing.ini:4: error E204: 群 10001 的游戏文件 沙漠.ini 不存在"}},
   Case{"config_story_outside.ini", {u8"config_story_outside.ini:4: error E205: 群 10001 的游戏 \"..\\迷雾森林\" 会离开配置目录：插件拒绝读它"}},
+  Case{"config_lines.ini", {u8"config_lines.ini:5: warning W203: 群 10001 的管理列表里有空的或带空格的账号 \" 20002\"：它不会和任何发言人相同",
+                            u8"config_lines.ini:8: error E204: 群 10001 的游戏文件 沙漠.ini 不存在"}},
   Case{"config_stale_progress.ini", {u8"config_stale_progress.ini:5: error E206: 群 10001 的进度 [1113] 在游戏 迷雾森林 里已经没有了：这个群的每个选择都会得到“你这是选到哪里去了。”"}}));
+
+// One story with blank lines after key lines and after headers and with
+// comment lines, saved with LF (and no final line break), with CR, and with
+// CR LF and a byte order mark: every number is the line an editor shows.
+TEST(Check, LineNumbersAreTheLinesAnEditorShows) {
+  for (const std::string name : {"lines_lf.ini", "lines_cr.ini", "lines_crlf_bom.ini"}) {
+    std::optional<Story> story;
+    std::vector<std::string> lines;
+    for (const Diagnostic& d : CheckStory(name, Fixture(name), Language::kChinese, &story))
+      if (d.code != "W001") lines.push_back(std::to_string(d.line) + " " + d.code);
+    EXPECT_EQ((std::vector<std::string>{"14 N140", "16 E110", "17 W120"}), lines) << name;
+    ASSERT_TRUE(story) << name;
+    const std::vector<std::string> summary = FormatSummary(*story, Language::kChinese);
+    EXPECT_EQ((std::vector<std::string>{u8"最长剧情：7 字，在 [12] 第 14 行", u8"每条路径（从 [1] 起的选择）：",
+                                        u8"  结局  1  [11] 第 10 行", u8"  死亡  2  [12] 第 14 行"}),
+              std::vector<std::string>(summary.begin() + 2, summary.end() - 1))
+        << name;
+  }
+}
 
 TEST(Check, EnglishMessages) {
   EXPECT_EQ(std::vector<std::string>{"no_start.ini:1: error E102: [1] has no 开始: the start plugin answers that the story is not set up"},
@@ -107,10 +128,10 @@ TEST(Check, BundledExampleIsClean) {
   // Every dead end is listed, so the author confirms each death is meant.
   std::vector<std::string> dead_ends;
   for (const std::string& line : Lines(d, true)) dead_ends.push_back(line.substr(0, line.find(u8" 是死路")));
-  EXPECT_EQ((std::vector<std::string>{"story.ini:25: note N140: [111112]", "story.ini:37: note N140: [111122]",
-                                      "story.ini:40: note N140: [1112]", "story.ini:46: note N140: [1121]",
-                                      "story.ini:52: note N140: [11221]", "story.ini:58: note N140: [112221]",
-                                      "story.ini:64: note N140: [121]"}),
+  EXPECT_EQ((std::vector<std::string>{"story.ini:24: note N140: [111112]", "story.ini:36: note N140: [111122]",
+                                      "story.ini:39: note N140: [1112]", "story.ini:45: note N140: [1121]",
+                                      "story.ini:51: note N140: [11221]", "story.ini:57: note N140: [112221]",
+                                      "story.ini:63: note N140: [121]"}),
             dead_ends);
 }
 
@@ -121,17 +142,17 @@ TEST(Check, SummaryAndEveryPathOfTheExample) {
   EXPECT_EQ((std::vector<std::string>{
                 u8"摘要：节点 23 个（能到达 23 个），结局 3 个，死亡 7 个",
                 u8"最深路径：6 步，到 [1111111]",
-                u8"最长剧情：47 字，在 [1111] 第 13 行",
+                u8"最长剧情：47 字，在 [1111] 第 12 行",
                 u8"每条路径（从 [1] 起的选择）：",
-                u8"  结局  1 1 1 1 1 1  [1111111] 第 22 行",
-                u8"  死亡  1 1 1 1 2  [111112] 第 25 行",
-                u8"  结局  1 1 1 2 1 1  [1111211] 第 34 行",
-                u8"  死亡  1 1 1 2 2  [111122] 第 37 行",
-                u8"  死亡  1 1 2  [1112] 第 40 行",
-                u8"  死亡  1 2 1  [1121] 第 46 行",
-                u8"  死亡  1 2 2 1  [11221] 第 52 行",
-                u8"  死亡  1 2 2 2 1  [112221] 第 58 行",
-                u8"  死亡  2 1  [121] 第 64 行",
+                u8"  结局  1 1 1 1 1 1  [1111111] 第 21 行",
+                u8"  死亡  1 1 1 1 2  [111112] 第 24 行",
+                u8"  结局  1 1 1 2 1 1  [1111211] 第 33 行",
+                u8"  死亡  1 1 1 2 2  [111122] 第 36 行",
+                u8"  死亡  1 1 2  [1112] 第 39 行",
+                u8"  死亡  1 2 1  [1121] 第 45 行",
+                u8"  死亡  1 2 2 1  [11221] 第 51 行",
+                u8"  死亡  1 2 2 2 1  [112221] 第 57 行",
+                u8"  死亡  2 1  [121] 第 63 行",
                 u8"  结局  2 2 1 1  [12211] 第 72 行",
                 u8"最短的结局路径：2 2 1 1（4 步）"}),
             FormatSummary(*story, Language::kChinese));

@@ -38,19 +38,19 @@ ProfileView ParseProfile(std::string_view bytes) {
   view.bytes_ = std::make_shared<const std::string>(bytes);
   view.layout_ = std::make_shared<const store::ProfileLayout>(store::ParseProfile(*view.bytes_));
   const store::ProfileLayout& layout = *view.layout_;
-  view.utf8 = layout.utf8;
+  view.utf8 = layout.utf8();
   for (const store::ProfileKeyLine& k : layout.sections[0].keys)
     if (k.name.empty() || k.name[0] != ';') view.lines_before_sections.push_back(k.line);
   for (std::size_t i = 1; i < layout.sections.size(); ++i) {
     const store::ProfileSection& s = layout.sections[i];
     ProfileSection section;
-    section.name = InGbk(layout.utf8, s.name);
+    section.name = InGbk(layout.utf8(), s.name);
     section.line = s.line;
     section.index = static_cast<int>(i);
     for (const store::ProfileKeyLine& k : s.keys) {
       const text::Text whole = store::ProfileReadResult(layout, k, k.value.size() + 1);
       const text::Text read = store::ProfileReadResult(layout, k, store::kProfileBufferSize);
-      section.keys.push_back({InGbk(layout.utf8, k.name), std::string(whole.data(), whole.size()),
+      section.keys.push_back({InGbk(layout.utf8(), k.name), std::string(whole.data(), whole.size()),
                               std::string(read.data(), read.size()), k.has_value, k.line});
     }
     view.sections.push_back(std::move(section));

@@ -8,7 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "store/profile_format.h"
+#include "store/profile_layout.h"
+#include "store/profile_read.h"
 
 namespace tools {
 
