@@ -79,7 +79,7 @@ CURL* MakeClient() {
   curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http");
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http");
   curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects);
   // Direct access: an empty name also keeps the proxy variables of the
   // environment out.

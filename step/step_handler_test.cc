@@ -62,8 +62,8 @@ class StepHandlerTest : public testing::Test {
                       "[1]\n" START "=the start\n" ENDING "=the end\n"
                       "[11]\n" NODE "=n11\n[111]\n" NODE "=n111\n[1111]\n" NODE "=the end\n"
                       "[11111]\n" NODE "=beyond the end\n"
-                      "[12]\n" NODE "=n12 falls\n[122]\n" NODE "=n122\n"
-                      "[13]\n" NODE "=n13 sinks\n[131]\n" NODE "=\n"
+                      "[112]\n" NODE "=n112 falls\n[1122]\n" NODE "=n1122\n"
+                      "[113]\n" NODE "=n113 sinks\n[1131]\n" NODE "=\n"
                       "[14]\n" NODE "=\n");
     files_.WriteMainConfig("[100]\n" STORY_KEY "=tale\n" PROGRESS_KEY "=1\n"
                            "[200]\n" STORY_KEY "=tale\n" PROGRESS_KEY "=11\n" TIME_KEY "=" + Stamp(5) + "\n"
@@ -193,7 +193,7 @@ TEST_F(StepHandlerTest, PathIsAPlainConcatenation) {
 
 TEST_F(StepHandlerTest, EmptyChoiceShowsTheNodeAgainAndRenewsTheTime) {
   EXPECT_EQ(Reply("\r\n", "200"), "n11");
-  EXPECT_EQ(game_test::MainValue("200", PROGRESS_KEY), "11");
+  ASSERT_EQ(game_test::MainValue("200", PROGRESS_KEY), "11");
   EXPECT_EQ(game_test::MainValue("200", TIME_KEY), Stamp(0));
 }
 
@@ -214,13 +214,14 @@ TEST_F(StepHandlerTest, DeadEndPostsTheNoticeWaitsAndReturnsToTheStart) {
     const char* choice;
     const char* node;
   };
-  // 12 has only a child ending in 2; the child of 13 has an empty text.
-  const Case cases[] = {{"no first child", "2", "n12 falls"}, {"first child empty", "3", "n13 sinks"}};
+  // From 11: 112 has only a child ending in 2; the child of 113 has an
+  // empty text. The reset takes the group from two levels down to the root.
+  const Case cases[] = {{"no first child", "2", "n112 falls"}, {"first child empty", "3", "n113 sinks"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove(record_);
     clock_->waits.clear();
-    store::WriteValue(text::View(store::MainConfigPath()), "200", PROGRESS_KEY, "1");
+    store::WriteValue(text::View(store::MainConfigPath()), "200", PROGRESS_KEY, "11");
     EXPECT_EQ(Reply(c.choice, "200"), "the start");
     EXPECT_EQ(game_test::MainValue("200", PROGRESS_KEY), "1");
     EXPECT_EQ(game_test::MainValue("200", TIME_KEY), Stamp(5));
@@ -237,7 +238,7 @@ TEST_F(StepHandlerTest, DeadEndPostsTheNoticeWaitsAndReturnsToTheStart) {
 TEST_F(StepHandlerTest, MissingHostLibraryEndsInTheFatalReportAfterTheReset) {
   ReleaseHostLibrary();  // the forked child must bind anew
   std::filesystem::remove(files_.directory() + "/cqapi.so");
-  store::WriteValue(text::View(store::MainConfigPath()), "200", PROGRESS_KEY, "1");
+  ASSERT_EQ(game_test::MainValue("200", PROGRESS_KEY), "11");
   EXPECT_EXIT(Step("2", "200"), testing::ExitedWithCode(255), "cqapi\\.so.*api_message_group_send");
   EXPECT_EQ(game_test::MainValue("200", PROGRESS_KEY), "1");
   EXPECT_EQ(Posted(), "");
@@ -247,7 +248,7 @@ TEST_F(StepHandlerTest, HostLibraryWithoutTheExportEndsInTheFatalReport) {
   ReleaseHostLibrary();
   std::filesystem::remove(files_.directory() + "/cqapi.so");
   std::filesystem::copy_file(HOST_LIBRARY_WITHOUT_EXPORT_FILE, files_.directory() + "/cqapi.so");
-  store::WriteValue(text::View(store::MainConfigPath()), "200", PROGRESS_KEY, "1");
+  ASSERT_EQ(game_test::MainValue("200", PROGRESS_KEY), "11");
   EXPECT_EXIT(Step("2", "200"), testing::ExitedWithCode(255), "cqapi\\.so.*api_message_group_send");
   EXPECT_EQ(game_test::MainValue("200", PROGRESS_KEY), "1");
 }

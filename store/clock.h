@@ -6,7 +6,8 @@
 
 namespace store {
 
-// Seconds since the epoch, and the local calendar time of such a count.
+// A local calendar time, to the second: the year in full, months and days
+// from 1.
 struct LocalTime {
   int year, month, day, hour, minute, second;
 };

@@ -8,6 +8,8 @@ namespace store {
 
 const char kDirectorySeparator = '/';
 
+std::size_t LastDirectorySeparator(std::string_view path) { return path.rfind(kDirectorySeparator); }
+
 text::Text NativeFileName(std::string_view gbk_path) {
   text::Text out;
   if (!ConvertCodePage(CodePage::kGbk, CodePage::kUtf8, gbk_path, &out)) return text::Text();

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <mutex>
+#include <vector>
 
 #include "store/profile.h"
 #include "store/profile_read.h"
@@ -134,6 +136,57 @@ bool ReplaceFile(const DirectoryLock& lock, const text::Text& dir, const text::T
   return true;
 }
 
+// Buffers for the bytes of files, kept between calls so that reading or
+// rewriting a file of ordinary size costs no fresh pages each time. The
+// library owns them, not the threads: a thread-local object with a destructor
+// would keep the library loaded after dlclose for as long as the thread
+// lives, and a host could never unload the plugin. A buffer that grew past
+// kKeptBufferBytes is given back at once, so one 50 MB story does not stay
+// in the host's memory; no more than kKeptBuffers wait for the next call.
+constexpr std::size_t kKeptBufferBytes = 8 << 20;
+constexpr std::size_t kKeptBuffers = 4;
+
+class BufferPool {
+ public:
+  // A buffer of earlier calls with its contents, or a new empty one.
+  text::Text Take() {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    if (free_.empty()) return text::Text();
+    text::Text buffer = std::move(free_.back());
+    free_.pop_back();
+    return buffer;
+  }
+  void GiveBack(text::Text buffer) {
+    if (buffer.capacity() > kKeptBufferBytes) return;
+    const std::lock_guard<std::mutex> hold(mutex_);
+    if (free_.size() < kKeptBuffers) free_.push_back(std::move(buffer));
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<text::Text> free_;
+};
+
+// A buffer of the pool for the length of one call.
+class KeptBuffer {
+ public:
+  KeptBuffer() : text_(Pool().Take()) {}
+  ~KeptBuffer() { Pool().GiveBack(std::move(text_)); }
+  KeptBuffer(const KeptBuffer&) = delete;
+  KeptBuffer& operator=(const KeptBuffer&) = delete;
+
+  text::Text& operator*() { return text_; }
+  text::Text* operator->() { return &text_; }
+
+ private:
+  // Destroyed with the library's other objects when it is unloaded.
+  static BufferPool& Pool() {
+    static BufferPool pool;
+    return pool;
+  }
+  text::Text text_;
+};
+
 }  // namespace
 
 ProfileSystemCalls& MutableProfileSystemCalls() {
@@ -141,24 +194,11 @@ ProfileSystemCalls& MutableProfileSystemCalls() {
   return calls;
 }
 
-// The per-thread buffers below keep their pages for files of ordinary size
-// only: after a very large file they are given back, so one 50 MB story does
-// not stay in the host's memory for the life of the process.
-constexpr std::size_t kKeptBufferBytes = 8 << 20;
-
-void GiveBackIfLarge(text::Text& buffer) {
-  if (buffer.capacity() > kKeptBufferBytes) text::Text().swap(buffer);
-}
-
 text::Text ProfileRead(const text::Text& file, const text::Text& section, const text::Text& key) {
-  // One buffer per thread: a read of a large file costs no allocation. It is
-  // filled anew by every read, so no content is ever served from it twice.
-  thread_local text::Text bytes;
-  text::Text value;
-  if (LoadFile(file.c_str(), &bytes))
-    value = ReadProfileValue(text::View(bytes), text::View(section), text::View(key), kProfileBufferSize);
-  GiveBackIfLarge(bytes);
-  return value;
+  // Filled anew by every read, so no content is ever served from it twice.
+  KeptBuffer bytes;
+  if (!LoadFile(file.c_str(), &*bytes)) return text::Text();
+  return ReadProfileValue(text::View(*bytes), text::View(section), text::View(key), kProfileBufferSize);
 }
 
 void ProfileWrite(const text::Text& file, const text::Text& section, const text::Text* key,
@@ -177,21 +217,15 @@ void ProfileWrite(const text::Text& file, const text::Text& section, const text:
   if (exists && (!S_ISREG(st.st_mode) || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
                  access(target.c_str(), W_OK) != 0))
     return;  // a read-only file stays as it is
-  // Buffers kept per thread: a large file costs no fresh pages each time.
-  thread_local text::Text bytes, edited;
-  bytes.clear();
-  if (exists && !LoadFile(target.c_str(), &bytes)) {
-    GiveBackIfLarge(bytes);
-    return;
-  }
+  KeptBuffer bytes, edited;
+  bytes->clear();
+  if (exists && !LoadFile(target.c_str(), &*bytes)) return;
 
   const std::string_view key_view = key ? text::View(*key) : std::string_view();
   const std::string_view value_view = value ? text::View(*value) : std::string_view();
-  if (EditProfile(text::View(bytes), text::View(section), key ? &key_view : nullptr, value ? &value_view : nullptr,
-                  &edited))
-    ReplaceFile(lock, dir, base, target, exists ? &st : nullptr, text::View(edited));
-  GiveBackIfLarge(bytes);
-  GiveBackIfLarge(edited);
+  if (EditProfile(text::View(*bytes), text::View(section), key ? &key_view : nullptr, value ? &value_view : nullptr,
+                  &*edited))
+    ReplaceFile(lock, dir, base, target, exists ? &st : nullptr, text::View(*edited));
 }
 
 }  // namespace store

@@ -79,13 +79,14 @@ class ProfileFileTest : public ::testing::Test {
 };
 
 // The layout's view of a read, for comparing with the fast path.
-text::Text LayoutRead(std::string_view bytes, std::string_view section, std::string_view key) {
+text::Text LayoutRead(std::string_view bytes, std::string_view section, std::string_view key,
+                      std::size_t buffer_size = kProfileBufferSize) {
   const ProfileLayout layout = ParseProfile(bytes);
   const int s = FindProfileSection(layout, section);
   if (s < 0) return text::Text();
   const int k = FindProfileKey(layout, s, key);
   if (k < 0) return text::Text();
-  return ProfileReadResult(layout, layout.sections[s].keys[k], kProfileBufferSize);
+  return ProfileReadResult(layout, layout.sections[s].keys[k], buffer_size);
 }
 
 TEST(ProfileFormat, LayoutShowsSectionsKeysLinesAndTheOccurrenceUsed) {
@@ -138,6 +139,28 @@ TEST(ProfileFormat, LineNumbersAreTheLinesAnEditorShows) {
       for (const ProfileKeyLine& k : s.keys) lines.push_back(k.line);
     }
     EXPECT_EQ(lines, c.lines) << Hex(c.file);
+  }
+}
+
+// A buffer of n bytes holds at most n - 1 bytes of a value and never half a
+// character; one of no bytes at all holds nothing.
+TEST(ProfileFormat, ReadsThroughTheSmallestBuffers) {
+  const std::string file = "[a]\r\np=ab\r\nq=\"xy\"\r\ng=\xC4\xE3x\r\n";  // g=你x
+  struct Case {
+    std::size_t buffer_size;
+    const char* key;
+    const char* value;
+  };
+  const Case cases[] = {
+      {0, "p", ""}, {0, "q", ""}, {0, "g", ""},  //
+      {1, "p", ""}, {1, "q", ""}, {1, "g", ""},  //
+      {2, "p", "a"}, {2, "g", ""},               //
+      {3, "g", "\xC4\xE3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "buffer of " << c.buffer_size << ", key " << c.key);
+    EXPECT_EQ(Hex(S(ReadProfileValue(file, "a", c.key, c.buffer_size))), Hex(c.value));
+    EXPECT_EQ(Hex(S(LayoutRead(file, "a", c.key, c.buffer_size))), Hex(c.value));
   }
 }
 

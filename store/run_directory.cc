@@ -17,9 +17,9 @@ text::Text& Storage() {
 }  // namespace
 
 void FixRunDirectory() {
-  text::Text exe = ExecutablePath();
-  const auto cut = exe.find_last_of(kDirectorySeparator);
-  Storage() = cut == text::Text::npos ? text::Text() : exe.substr(0, cut);
+  const text::Text exe = ExecutablePath();
+  const std::size_t cut = LastDirectorySeparator(text::View(exe));
+  Storage() = cut == std::string_view::npos ? text::Text() : exe.substr(0, cut);
 }
 
 const text::Text& RunDirectory() { return Storage(); }

@@ -39,6 +39,10 @@ class PluginLibrary {
   // (natively, a library holding a GNU unique symbol stays until exit).
   bool Unload();
 
+  // Platform part: true while the library at `path` is loaded in this
+  // process, through any handle.
+  static bool IsLoaded(const std::string& path);
+
  private:
   // Platform part: opens the library at path_ into library_; on failure fills
   // `error` (UTF-8).

@@ -23,9 +23,13 @@ void* PluginLibrary::Export(const char* name) const { return dlsym(library_, nam
 bool PluginLibrary::Unload() {
   dlclose(library_);
   library_ = nullptr;
-  void* still = dlopen(path_.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  return !IsLoaded(path_);
+}
+
+bool PluginLibrary::IsLoaded(const std::string& path) {
+  void* still = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
   if (still != nullptr) dlclose(still);
-  return still == nullptr;
+  return still != nullptr;
 }
 
 }  // namespace tools

@@ -27,7 +27,9 @@ void* PluginLibrary::Export(const char* name) const {
 bool PluginLibrary::Unload() {
   FreeLibrary(static_cast<HMODULE>(library_));
   library_ = nullptr;
-  return GetModuleHandleA(path_.c_str()) == nullptr;
+  return !IsLoaded(path_);
 }
+
+bool PluginLibrary::IsLoaded(const std::string& path) { return GetModuleHandleA(path.c_str()) != nullptr; }
 
 }  // namespace tools

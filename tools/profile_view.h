@@ -32,7 +32,6 @@ class ProfileView {
  public:
   // The sections after the first header; keys before it are never read.
   std::vector<ProfileSection> sections;
-  bool utf8 = false;  // the file begins with a UTF-8 byte order mark
   // Lines before the first section header that are not comments.
   std::vector<int> lines_before_sections;
 

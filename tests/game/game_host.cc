@@ -9,6 +9,8 @@
 //                              expected to end the process (fatal report)
 //   game_host check-reset N    the group of "death" stands at "1", and N
 //                              death notices were posted
+//   game_host reload           a game through a death, both plugins let go
+//                              and loaded again, and the game played on
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -185,6 +187,35 @@ void Death(Host& host) {
   Check(false, "the dead end returned");
 }
 
+// A host that reloads its plugins: after calls that read and write the game
+// files and a death that bound our host library, unloading must really
+// unload (the unload routine releases the host library), and the plugins
+// loaded again play on from where the group stands.
+void Reload(Host& host) {
+  CheckEqual(host.Start(STORY, "10001", "20001"), StoryValue("1", kStartKey), "start");
+  CheckEqual(host.Step("2", "10001"), Node("12"), "step");
+  store::PlatformClock().Sleep(kPastThePause);
+  CheckEqual(host.Step("1", "10001"), StoryValue("1", kStartKey), "a dead end binds the host library");
+  const text::Text dir = store::RunDirectory();
+  const std::string host_library = Own(dir) + store::kDirectorySeparator + tools::kHostLibraryFile;
+  Check(tools::PluginLibrary::IsLoaded(host_library), "host library loaded by the death");
+
+  Check(host.Unload(), "both plugins unloaded");
+  Check(!tools::PluginLibrary::IsLoaded(host_library), "the step plugin's unload routine released the host library");
+
+  Check(host.Load(), "both plugins loaded again");
+  struct Move {
+    const char* choice;
+    const char* node;
+  };
+  for (const Move& move : {Move{"2", "12"}, Move{"2", "122"}, Move{"1", "1221"}}) {
+    store::PlatformClock().Sleep(kPastThePause);
+    CheckEqual(host.Step(move.choice, "10001"), Node(move.node), std::string("step to ") + move.node);
+  }
+  store::PlatformClock().Sleep(kPastThePause);
+  CheckEqual(host.Step("1", "10001"), Node("12211") + kStoryEnded, "the ending");
+}
+
 }  // namespace
 }  // namespace game_test
 
@@ -208,6 +239,8 @@ int main(int argc, char** argv) {
     WholeGame(host);
   } else if (scenario == "death") {
     Death(host);
+  } else if (scenario == "reload") {
+    Reload(host);
   } else {
     std::printf("unknown scenario %s\n", scenario.c_str());
     return 2;

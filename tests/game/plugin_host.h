@@ -14,13 +14,25 @@ namespace game_test {
 class PluginHost {
  public:
   // `step_sender`: the sender of every step.
-  explicit PluginHost(const char* step_sender) : step_sender_(step_sender) {
+  explicit PluginHost(const char* step_sender) : step_sender_(step_sender) { Load(); }
+  bool loaded() const { return loaded_; }
+
+  // Both libraries let go, as a host that reloads its plugins does; true
+  // when the system has unloaded both.
+  bool Unload() {
+    const bool start = start_.Unload();
+    const bool step = step_.Unload();
+    loaded_ = false;
+    return start && step;
+  }
+  // Loads both libraries (again).
+  bool Load() {
     std::string error;
     const bool start = start_.Load(PluginPath("Ostrelle"), &error);
     const bool step = step_.Load(PluginPath("Brannick"), &error);
     loaded_ = start && step;
+    return loaded_;
   }
-  bool loaded() const { return loaded_; }
 
   std::string Start(const char* message, const char* group, const char* sender, const char* type = "2") {
     return Reply(start_.Plugmain(message, type, group, sender, ""));
