@@ -33,33 +33,10 @@ constexpr long kGroups = 10000;
 constexpr long kNodes = 10000;
 constexpr char kStoryName[] = "\xC9\xAD\xC1\xD6";  // 森林, the story of every group of the file
 constexpr char kStart[] = "\xBF\xAA\xCA\xBC";      // 开始
-constexpr char kEnding[] = "\xBD\xE1\xCA\xF8";     // 结束
-constexpr char kNode[] = "\xBE\xE7\xC7\xE9";       // 剧情
 constexpr char kAdmin[] = "\xC8\xBA\xC9\xFA\xB4\xE6\xC8\xA8\xCF\xDE\xB9\xDC\xC0\xED";  // 群生存权限管理
 // The node the benchmarked group stands on, and its child with a way on.
 constexpr char kProgress[] = "1213";
 constexpr char kChoice[] = "1";
-
-// The paths of the first `count` nodes of the tree, root first.
-std::vector<std::string> TreePaths(long count) {
-  std::vector<std::string> paths{"1"};
-  for (std::size_t i = 0; static_cast<long>(paths.size()) < count; ++i)
-    for (char c = '1'; c <= '3' && static_cast<long>(paths.size()) < count; ++c) paths.push_back(paths[i] + c);
-  return paths;
-}
-
-std::string StoryBytes() {
-  std::vector<std::string> paths = TreePaths(kNodes);
-  std::string out;
-  for (auto p = paths.rbegin(); p != paths.rend(); ++p) {
-    out += "[" + *p + "]\r\n" + kNode + "=\xB5\xDA" + *p + "\xBD\xDA\xA3\xBA\xC4\xE3\xD4\xDA\xC3\xD4\xCE\xED"
-           "\xC9\xAD\xC1\xD6\xC0\xEF\xD5\xD2\xC2\xB7\xA1\xA3\r\n";  // 第…节：你在迷雾森林里找路。
-    if (*p == "1")
-      out += std::string(kStart) + "=\xC4\xE3\xD0\xD1\xD4\xDA\xC9\xAD\xC1\xD6\xC0\xEF\xA1\xA3\r\n" + kEnding +
-             "=\xC4\xE3\xD7\xDF\xB3\xF6\xC1\xCB\xC9\xAD\xC1\xD6\xA1\xA3\r\n";  // 你醒在森林里。 你走出了森林。
-  }
-  return out;
-}
 
 // The run directory with both files, made once; a temporary one goes again
 // at exit.
@@ -82,7 +59,7 @@ struct Files {
     const text::Text m = store::MainConfigPath(), s = store::StoryPath(kStoryName);
     main.assign(m.data(), m.size());
     story.assign(s.data(), s.size());
-    store_bench::WriteFile(story, StoryBytes());
+    store_bench::WriteFile(story, store_bench::StoryBytes(kNodes));
   }
   ~Files() {
     std::error_code ignored;

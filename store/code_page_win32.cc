@@ -80,4 +80,9 @@ bool ConvertCodePage(CodePage from, CodePage to, std::string_view in, text::Text
   return ToWide(from, in, &wide) && ValidUtf16(wide) && FromWide(to, &wide, out);
 }
 
+// The system's conversions cost nothing to start: a converter keeps nothing.
+CodePageConverter::CodePageConverter(CodePage from, CodePage to) : from_(from), to_(to) {}
+CodePageConverter::~CodePageConverter() = default;
+bool CodePageConverter::Convert(std::string_view in, text::Text* out) { return ConvertCodePage(from_, to_, in, out); }
+
 }  // namespace store

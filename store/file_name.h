@@ -24,4 +24,8 @@ std::size_t LastDirectorySeparator(std::string_view path);
 // the profile routines read as a file that does not exist.
 text::Text NativeFileName(std::string_view gbk_path);
 
+// The other way: a path of the file system as a code-page-936 text with "\"
+// between directories; empty when it has no such form.
+text::Text GbkFileName(std::string_view native_path);
+
 }  // namespace store

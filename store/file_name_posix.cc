@@ -19,4 +19,14 @@ text::Text NativeFileName(std::string_view gbk_path) {
   return out;
 }
 
+text::Text GbkFileName(std::string_view native_path) {
+  text::Text out;
+  if (!ConvertCodePage(CodePage::kUtf8, CodePage::kGbk, native_path, &out)) return text::Text();
+  // Converted from UTF-8, where a "/" byte is always the character itself;
+  // in the GBK result a 0x2F byte is never a second byte either.
+  for (char& c : out)
+    if (c == '/') c = '\\';
+  return out;
+}
+
 }  // namespace store

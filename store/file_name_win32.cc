@@ -14,4 +14,6 @@ std::size_t LastDirectorySeparator(std::string_view path) {
 
 text::Text NativeFileName(std::string_view gbk_path) { return text::Text(gbk_path.data(), gbk_path.size()); }
 
+text::Text GbkFileName(std::string_view native_path) { return text::Text(native_path.data(), native_path.size()); }
+
 }  // namespace store

@@ -3,6 +3,7 @@
 // reader and writer that gives the same results.
 #pragma once
 
+#include "store/durable_file.h"
 #include "text/text.h"
 
 namespace store {
@@ -20,5 +21,11 @@ text::Text ProfileRead(const text::Text& file, const text::Text& section, const 
 // reported; a failed write leaves the file as it was.
 void ProfileWrite(const text::Text& file, const text::Text& section, const text::Text* key,
                   const text::Text* value);
+
+// The same write for a caller who can tell a person why it failed: false,
+// with the failed call and the system's error code. A write that changes
+// nothing succeeds. (The plugins ignore the answer: the host is never told.)
+bool ProfileWriteReporting(const text::Text& file, const text::Text& section, const text::Text* key,
+                           const text::Text* value, SystemError* error);
 
 }  // namespace store

@@ -55,6 +55,13 @@ bool SameProfileName(std::string_view a, std::string_view b) {
   return true;
 }
 
+std::string ProfileNameKey(std::string_view name) {
+  std::string key(name);
+  for (std::size_t i = 0; i < key.size(); i += text::IsLeadByte(key[i]) && i + 1 < key.size() ? 2 : 1)
+    key[i] = FoldAscii(key[i]);
+  return key;
+}
+
 bool SameNameInFile(std::string_view a, std::string_view b, bool utf8) {
   if (!utf8) return SameProfileName(a, b);
   // In UTF-8 every byte below 0x80 is a character of its own.

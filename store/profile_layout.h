@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -53,6 +54,10 @@ ProfileLayout ParseProfile(std::string_view bytes);
 // True when two code-page-936 names are the same name for the profile
 // routines: letters compare without regard to case.
 bool SameProfileName(std::string_view a, std::string_view b);
+
+// A code-page-936 name with its ASCII letters (characters of one byte) in
+// lower case: two names are the same name exactly when their keys are equal.
+std::string ProfileNameKey(std::string_view name);
 
 // The same for two names of a file's text (UTF-8 when `utf8`).
 bool SameNameInFile(std::string_view a, std::string_view b, bool utf8);

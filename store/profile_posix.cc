@@ -14,6 +14,7 @@
 #include <mutex>
 #include <vector>
 
+#include "store/durable_file.h"
 #include "store/profile.h"
 #include "store/profile_read.h"
 #include "store/profile_rewrite.h"
@@ -48,16 +49,6 @@ bool LoadFile(const char* path, text::Text* out) {
   return ok;
 }
 
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = MutableProfileSystemCalls().write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 // Holds an exclusive lock on a directory for its lifetime. The lock sits on
 // the directory itself, not on the file (which the rename replaces) and not
 // on a lock file (which would lie about in the operator's folder).
@@ -80,7 +71,6 @@ class DirectoryLock {
   DirectoryLock& operator=(const DirectoryLock&) = delete;
 
   bool held() const { return fd_ >= 0; }
-  int fd() const { return fd_; }
 
  private:
   int fd_;
@@ -108,32 +98,17 @@ void SplitPath(const text::Text& file, text::Text* dir, text::Text* base) {
   }
 }
 
-// Writes `bytes` to a temporary file beside `file`, flushes it and renames it
-// over `file`. The temporary name is fixed: only the lock holder uses it, and
-// one left by a killed writer is simply overwritten next time.
-bool ReplaceFile(const DirectoryLock& lock, const text::Text& dir, const text::Text& base, const text::Text& file,
-                 const struct stat* old, std::string_view bytes) {
-  const text::Text temp = text::Concat({text::View(dir), "/.", text::View(base), ".writing"});
-  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  bool ok = true;
-  if (old != nullptr) {
-    // The new file takes the old one's owner and mode. A writer that is not
-    // root may be refused the owner; the file is then its own, which is no
-    // reason to give up the write.
-    if (fchown(fd, old->st_uid, old->st_gid) != 0) errno = 0;
-    ok = fchmod(fd, old->st_mode & 07777) == 0;
-  }
-  ok = ok && WriteAll(fd, bytes) && MutableProfileSystemCalls().fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  ok = ok && MutableProfileSystemCalls().rename(temp.c_str(), file.c_str()) == 0;
-  if (!ok) {
-    unlink(temp.c_str());
-    return false;
-  }
-  // The rename itself reaches the disk with the directory.
-  fsync(lock.fd());
-  return true;
+// The temporary file of a write beside `file`. Its name is fixed: only the
+// lock holder uses it, and one left by a killed writer is simply overwritten
+// next time.
+text::Text TemporaryFile(const text::Text& dir, const text::Text& base) {
+  return text::Concat({text::View(dir), "/.", text::View(base), ".writing"});
+}
+
+bool Fail(const char* call, int code, SystemError* error) {
+  error->call = call;
+  error->code = code;
+  return false;
 }
 
 // Buffers for the bytes of files, kept between calls so that reading or
@@ -201,31 +176,38 @@ text::Text ProfileRead(const text::Text& file, const text::Text& section, const 
   return ReadProfileValue(text::View(*bytes), text::View(section), text::View(key), kProfileBufferSize);
 }
 
-void ProfileWrite(const text::Text& file, const text::Text& section, const text::Text* key,
-                  const text::Text* value) {
-  if (file.empty()) return;
+bool ProfileWriteReporting(const text::Text& file, const text::Text& section, const text::Text* key,
+                           const text::Text* value, SystemError* error) {
+  if (file.empty()) return Fail("open", ENOENT, error);
   const text::Text target = RealTarget(file);
   text::Text dir, base;
   SplitPath(target, &dir, &base);
-  if (base.empty()) return;
+  if (base.empty()) return Fail("open", EISDIR, error);
   const DirectoryLock lock(dir);
-  if (!lock.held()) return;  // no such directory: nothing is written
+  if (!lock.held()) return Fail("open", errno, error);  // no such directory: nothing is written
 
   struct stat st;
   const bool exists = stat(target.c_str(), &st) == 0;
-  if (!exists && errno != ENOENT) return;  // a file out of reach is not a missing one
-  if (exists && (!S_ISREG(st.st_mode) || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
-                 access(target.c_str(), W_OK) != 0))
-    return;  // a read-only file stays as it is
+  if (!exists && errno != ENOENT) return Fail("stat", errno, error);  // a file out of reach is not a missing one
+  if (exists && !S_ISREG(st.st_mode)) return Fail("open", EISDIR, error);
+  if (exists && ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(target.c_str(), W_OK) != 0))
+    return Fail("access", EACCES, error);  // a read-only file stays as it is
   KeptBuffer bytes, edited;
   bytes->clear();
-  if (exists && !LoadFile(target.c_str(), &*bytes)) return;
+  if (exists && !LoadFile(target.c_str(), &*bytes)) return Fail("read", errno, error);
 
   const std::string_view key_view = key ? text::View(*key) : std::string_view();
   const std::string_view value_view = value ? text::View(*value) : std::string_view();
-  if (EditProfile(text::View(*bytes), text::View(section), key ? &key_view : nullptr, value ? &value_view : nullptr,
-                  &*edited))
-    ReplaceFile(lock, dir, base, target, exists ? &st : nullptr, text::View(*edited));
+  if (!EditProfile(text::View(*bytes), text::View(section), key ? &key_view : nullptr, value ? &value_view : nullptr,
+                   &*edited))
+    return true;  // nothing to change
+  return ReplaceFileDurably(target, TemporaryFile(dir, base), text::View(*edited), error);
+}
+
+void ProfileWrite(const text::Text& file, const text::Text& section, const text::Text* key,
+                  const text::Text* value) {
+  SystemError ignored;
+  ProfileWriteReporting(file, section, key, value, &ignored);
 }
 
 }  // namespace store

@@ -15,10 +15,20 @@ text::Text ProfileRead(const text::Text& file, const text::Text& section, const 
   return text::Text(buffer.c_str());
 }
 
+bool ProfileWriteReporting(const text::Text& file, const text::Text& section, const text::Text* key,
+                           const text::Text* value, SystemError* error) {
+  if (WritePrivateProfileStringA(section.c_str(), key ? key->c_str() : nullptr, value ? value->c_str() : nullptr,
+                                 file.c_str()))
+    return true;
+  error->call = "WritePrivateProfileStringA";
+  error->code = static_cast<int>(GetLastError());
+  return false;
+}
+
 void ProfileWrite(const text::Text& file, const text::Text& section, const text::Text* key,
                   const text::Text* value) {
-  WritePrivateProfileStringA(section.c_str(), key ? key->c_str() : nullptr, value ? value->c_str() : nullptr,
-                             file.c_str());
+  SystemError ignored;
+  ProfileWriteReporting(file, section, key, value, &ignored);
 }
 
 }  // namespace store

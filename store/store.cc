@@ -23,15 +23,19 @@ std::string_view SkipLeadingBlanks(std::string_view v) {
 
 }  // namespace
 
-text::Text MainConfigPath() {
-  return text::Concat({text::View(RunDirectory()), text::View(NativeFileName(text::Concat({kConfigRoot, kMainConfigName})))});
+text::Text MainConfigPath() { return MainConfigPathBelow(text::View(RunDirectory())); }
+
+text::Text StoryPath(std::string_view story_name) { return StoryPathBelow(text::View(RunDirectory()), story_name); }
+
+text::Text MainConfigPathBelow(std::string_view run_dir) {
+  return text::Concat({run_dir, text::View(NativeFileName(text::Concat({kConfigRoot, kMainConfigName})))});
 }
 
-text::Text StoryPath(std::string_view story_name) {
+text::Text StoryPathBelow(std::string_view run_dir, std::string_view story_name) {
   if (!IsSafeStoryName(story_name)) return text::Text();
   const text::Text native = NativeFileName(text::Concat({kConfigRoot, story_name, kStorySuffix}));
   if (native.empty()) return text::Text();
-  return text::Concat({text::View(RunDirectory()), text::View(native)});
+  return text::Concat({run_dir, text::View(native)});
 }
 
 text::Text ReadValue(std::string_view file, std::string_view section, std::string_view key) {

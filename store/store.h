@@ -17,6 +17,12 @@ text::Text MainConfigPath();
 // cannot name a file below the configuration root.
 text::Text StoryPath(std::string_view story_name);
 
+// The same two below another run directory (in the platform's file-name
+// form, without a trailing separator), for the tools that work on a run
+// directory that is not their own.
+text::Text MainConfigPathBelow(std::string_view run_dir);
+text::Text StoryPathBelow(std::string_view run_dir, std::string_view story_name);
+
 // The value of `key` in `section` of `file`: leading bytes 0x01-0x20 of all
 // three are skipped first, and an empty name gives the empty text without
 // opening the file. At most 10239 bytes; an empty value reads as missing

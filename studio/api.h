@@ -5,6 +5,8 @@
 #pragma once
 
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace studio {
@@ -21,15 +23,23 @@ struct ApiResponse {
   std::string body;  // JSON
 };
 
+struct ApiState;
+
 class Api {
  public:
   // `run_dir`: the host program's folder, which holds config/Veldrin, as the
   // program gets paths (natively UTF-8, on Windows the ANSI code page).
   explicit Api(std::string run_dir);
+  ~Api();
+
   ApiResponse Handle(const ApiRequest& request);
 
+  // The bytes of the story `name` (GBK) as the studio has it now, unsaved
+  // edits included, for a playtest; nothing for a story that does not exist.
+  std::optional<std::string> StoryBytes(const std::string& name);
+
  private:
-  std::string run_dir_;
+  std::unique_ptr<ApiState> state_;
 };
 
 }  // namespace studio

@@ -14,5 +14,8 @@ using Args = std::vector<std::string>;
 int PlayCommand(const Args& args, const Args& whole);
 int CheckCommand(const Args& args);
 int MapCommand(const Args& args);
+int StudioCommand(const Args& args);
+// Whether `dir` holds config/Veldrin, the game files of a run directory.
+bool IsRunDirectory(const std::string& dir);
 
 }  // namespace tools

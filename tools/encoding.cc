@@ -9,9 +9,11 @@
 namespace tools {
 namespace {
 
-bool Convert(store::CodePage from, store::CodePage to, std::string_view in, std::string* out) {
+// The tools convert thousands of texts at a time (every node of a story):
+// one converter of each way per thread.
+bool Convert(store::CodePageConverter& converter, std::string_view in, std::string* out) {
   text::Text converted;
-  if (!store::ConvertCodePage(from, to, in, &converted)) return false;
+  if (!converter.Convert(in, &converted)) return false;
   out->assign(converted.data(), converted.size());
   return true;
 }
@@ -25,11 +27,13 @@ std::string HexByte(unsigned char b) {
 }  // namespace
 
 bool GbkToUtf8(std::string_view in, std::string* out) {
-  return Convert(store::CodePage::kGbk, store::CodePage::kUtf8, in, out);
+  thread_local store::CodePageConverter converter(store::CodePage::kGbk, store::CodePage::kUtf8);
+  return Convert(converter, in, out);
 }
 
 bool Utf8ToGbk(std::string_view in, std::string* out) {
-  return Convert(store::CodePage::kUtf8, store::CodePage::kGbk, in, out);
+  thread_local store::CodePageConverter converter(store::CodePage::kUtf8, store::CodePage::kGbk);
+  return Convert(converter, in, out);
 }
 
 std::size_t GbkCharSize(std::string_view gbk, std::size_t at) {

@@ -39,6 +39,9 @@ std::string FromTerminal(Terminal terminal, std::string_view bytes);
 // Platform part: a command-line argument as UTF-8 (natively arguments are
 // UTF-8; on Windows they come in the ANSI code page, whatever --encoding says).
 std::string Utf8FromArgument(std::string_view argument);
+// Platform part: the other way, for the arguments of a program we start
+// (a character without a form in the ANSI code page becomes its best fit or "?").
+std::string ArgumentFromUtf8(std::string_view utf8);
 
 // Platform part: UTF-8 to the native terminal's encoding and back.
 std::string ToNativeTerminal(std::string_view utf8);

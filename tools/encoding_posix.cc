@@ -5,6 +5,8 @@ namespace tools {
 
 std::string Utf8FromArgument(std::string_view argument) { return std::string(argument); }
 
+std::string ArgumentFromUtf8(std::string_view utf8) { return std::string(utf8); }
+
 std::string ToNativeTerminal(std::string_view utf8) { return std::string(utf8); }
 
 std::string FromNativeTerminal(std::string_view bytes) { return std::string(bytes); }

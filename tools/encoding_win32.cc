@@ -40,6 +40,13 @@ std::string Utf8FromArgument(std::string_view argument) {
   return out;
 }
 
+std::string ArgumentFromUtf8(std::string_view utf8) {
+  std::wstring wide;
+  std::string out;
+  if (!ToWide(CP_UTF8, utf8, &wide) || !FromWide(CP_ACP, wide, &out)) return std::string(utf8);
+  return out;
+}
+
 std::string ToNativeTerminal(std::string_view utf8) {
   std::wstring wide;
   std::string out;

@@ -1,7 +1,8 @@
 // veldrin play: a console host for playtesting. It loads the two plugin
 // libraries, sends each typed line to the right plugin's plugmain as a group
 // message, and shows the messages our host library posts as they arrive,
-// before the reply of the same call.
+// before the reply of the same call. With --events it shows them as events
+// for the studio (tools/play_transcript.h).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "tools/console.h"
 #include "tools/game_names.h"
 #include "tools/host_post.h"
+#include "tools/play_transcript.h"
 #include "tools/plugin_library.h"
 #include "tools/stage.h"
 
@@ -33,11 +35,12 @@ struct PlayOptions {
   bool no_pause = false;
   bool in_place = false;
   bool staged = false;
+  bool events = false;  // lines from standard input, events on standard output
 };
 
 constexpr char kUsage[] =
     u8"用法：veldrin play [--dir 运行目录] [--plugins 插件目录] [--group 群号] [--sender 账号]\n"
-    u8"                   [--script 文件|-] [--no-pause] [--from 节点 [--story 游戏名]] [--in-place]\n";
+    u8"                   [--script 文件|-] [--no-pause] [--from 节点 [--story 游戏名]] [--in-place] [--events]\n";
 
 constexpr char kHelp[] =
     u8"  #开始 游戏名    交给 Ostrelle（开始游戏，要管理员）\n"
@@ -65,11 +68,11 @@ std::string Line(std::string_view block, int wanted) {
   return {};
 }
 
-bool LoadPlugin(const std::string& dir, const char* base, Plugin* plugin) {
+bool LoadPlugin(const std::string& dir, const char* base, Plugin* plugin, Transcript* out) {
   const std::string path = TextFromPath(PathFromText(dir) / (std::string(base) + kPluginSuffix));
   std::string error;
   if (!plugin->library.Load(path, &error)) {
-    SayError(u8"无法载入插件 " + Utf8FromArgument(path) + ": " + Utf8FromArgument(error) + "\n");
+    out->Problem(u8"无法载入插件 " + Utf8FromArgument(path) + ": " + Utf8FromArgument(error) + "\n");
     return false;
   }
   const char* info = plugin->library.Info();
@@ -78,14 +81,6 @@ bool LoadPlugin(const std::string& dir, const char* base, Plugin* plugin) {
   plugin->command = Line(block, 5);
   plugin->hint = Line(block, 6);
   return true;
-}
-
-// A plugin's text on the terminal: CR LF becomes a line break.
-std::string Shown(std::string_view gbk) {
-  std::string out;
-  for (char c : ShowGbk(gbk))
-    if (c != '\r') out += c;
-  return out;
 }
 
 std::string Gbk(std::string_view terminal_bytes, bool* ok) {
@@ -102,17 +97,17 @@ std::string GbkArgument(const std::string& argument, bool* ok) {
 
 class Session {
  public:
-  explicit Session(const PlayOptions& options) : options_(options) {}
+  Session(const PlayOptions& options, Transcript* out) : options_(options), out_(out) {}
 
   bool Open() {
     store::FixRunDirectory();
     config_ = store::MainConfigPath();
     if (!std::ifstream(config_.c_str()))
-      SayError(u8"注意：运行目录里没有 config/Veldrin/生存配置.ini\n");
+      out_->Problem(u8"注意：运行目录里没有 config/Veldrin/生存配置.ini\n");
     const std::string dir = options_.plugins.empty() ? ProgramDirectory() : options_.plugins;
-    if (!LoadPlugin(dir, "Ostrelle", &start_) || !LoadPlugin(dir, "Brannick", &step_)) return false;
+    if (!LoadPlugin(dir, "Ostrelle", &start_, out_) || !LoadPlugin(dir, "Brannick", &step_, out_)) return false;
     for (const Plugin* p : {&start_, &step_})
-      Say(Shown(p->name) + u8"：" + Shown(p->command) + " " + Shown(p->hint) + "\n");
+      out_->Note(Shown(p->name) + u8"：" + Shown(p->command) + " " + Shown(p->hint) + "\n");
     return true;
   }
 
@@ -121,7 +116,7 @@ class Session {
   bool StartAt(std::string story, const std::string& path) {
     if (story.empty()) story = Read(kStoryKey);
     if (story.empty()) {
-      SayError(u8"--from 需要 --story 游戏名（这个群还没有在玩的游戏）\n");
+      out_->Problem(u8"--from 需要 --story 游戏名（这个群还没有在玩的游戏）\n");
       return false;
     }
     Write(kStoryKey, story);
@@ -129,10 +124,12 @@ class Session {
     Write(kTimeKey, "");
     const text::Text node = store::ReadValue(text::View(store::StoryPath(story)), path, kTextKey);
     if (node.empty()) {
-      SayError(u8"游戏 " + Shown(story) + u8" 里没有节点 [" + Shown(path) + u8"]\n");
+      out_->Problem(u8"游戏 " + Shown(story) + u8" 里没有节点 [" + Shown(path) + u8"]\n");
       return false;
     }
-    Say(u8"从 [" + Shown(path) + u8"] 开始：\n" + Shown(text::View(node)) + "\n");
+    // The node's text is what the step plugin replied on reaching it.
+    out_->Note(u8"从 [" + Shown(path) + u8"] 开始：\n");
+    out_->Reply(node.c_str());
     return true;
   }
 
@@ -141,11 +138,11 @@ class Session {
     std::string line = raw;
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
     if (line.empty()) return true;
-    if (echo) Say("> " + FromTerminal(CurrentTerminal(), line) + "\n");
+    if (echo) out_->Note("> " + FromTerminal(CurrentTerminal(), line) + "\n");
     bool ok = false;
     const std::string gbk = Gbk(line, &ok);
     if (!ok) {
-      SayError(u8"这一行有 GBK 里没有的字，没有发出\n");
+      out_->Problem(u8"这一行有 GBK 里没有的字，没有发出\n");
       return true;
     }
     if (gbk[0] == '/') return HostCommand(gbk);
@@ -159,7 +156,7 @@ class Session {
       }
     }
     if (target == &step_ && gbk[0] == '#' && gbk.compare(0, step_.command.size(), step_.command) != 0) {
-      Say(u8"（没有插件用这个命令）\n");
+      out_->Refused(u8"（没有插件用这个命令）\n");
       return true;
     }
     if (target == &step_ && options_.no_pause) Write(kTimeKey, "");
@@ -167,17 +164,12 @@ class Session {
     const char* reply = target->library.Plugmain(message.c_str(), kGroupMessage, options_.group.c_str(),
                                                  options_.sender.c_str(), "");
     current_ = nullptr;
-    if (reply == nullptr)
-      Say(u8"（无回复）\n");
-    else if (*reply == '\0')
-      Say(u8"（空回复）\n");
-    else
-      Say(Shown(reply) + "\n");
+    out_->Reply(reply);
     return true;
   }
 
   void Posted(const char* group, const char* text) {
-    Say(u8"【发到群 " + Shown(group != nullptr ? group : "") + u8"】" + Shown(text != nullptr ? text : "") + "\n");
+    out_->Post(group != nullptr ? group : "", text != nullptr ? text : "");
   }
 
   std::string Prompt() const { return u8"群 " + Shown(options_.group) + u8" · " + Shown(options_.sender) + " > "; }
@@ -193,15 +185,15 @@ class Session {
     if (word == "/quit") return false;
     if (word == "/sender" && !arg.empty()) {
       options_.sender = arg;
-      Say(u8"发言人改为 " + Shown(arg) + "\n");
+      out_->Note(u8"发言人改为 " + Shown(arg) + "\n");
     } else if (word == "/group" && !arg.empty()) {
       options_.group = arg;
-      Say(u8"群改为 " + Shown(arg) + "\n");
+      out_->Note(u8"群改为 " + Shown(arg) + "\n");
     } else if (word == "/state") {
-      Say(u8"进行的游戏=" + Shown(Read(kStoryKey)) + u8"  进度=" + Shown(Read(kProgressKey)) + u8"  时间=" +
-          Shown(Read(kTimeKey)) + "\n");
+      out_->Note(u8"进行的游戏=" + Shown(Read(kStoryKey)) + u8"  进度=" + Shown(Read(kProgressKey)) + u8"  时间=" +
+                 Shown(Read(kTimeKey)) + "\n");
     } else {
-      Say(kHelp);
+      out_->Note(kHelp);
     }
     return true;
   }
@@ -215,6 +207,7 @@ class Session {
   }
 
   PlayOptions options_;
+  Transcript* out_;
   text::Text config_;
   Plugin start_, step_;
 };
@@ -232,6 +225,8 @@ bool ParsePlay(const Args& args, PlayOptions* o) {
       o->in_place = true;
     } else if (a == "--staged") {
       o->staged = true;
+    } else if (a == "--events") {
+      o->events = true;
     } else if (!has_value) {
       return false;
     } else if (a == "--dir") {
@@ -280,9 +275,22 @@ int PlayCommand(const Args& args, const Args& whole) {
     return status < 0 ? 1 : status;
   }
 
-  Session session(options);
+  // Events are UTF-8 JSON whatever the terminal, and so are the lines they answer.
+  if (options.events) SetTerminal(Terminal::kUtf8);
+  const std::unique_ptr<Transcript> out = options.events ? EventTranscript() : ConsoleTranscript();
+  Session session(options, out.get());
   if (!session.Open()) return 1;
   if (!options.from.empty() && !session.StartAt(options.story, options.from)) return 1;
+  out->Ready();
+  if (options.events) {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+      const bool more = session.Handle(line, false);
+      out->Ready();
+      if (!more) break;
+    }
+    return 0;
+  }
   if (options.script.empty()) {
     Say(u8"输入 /help 看命令，/quit 退出\n");
     std::string line;

@@ -2,15 +2,17 @@
 #include "tools/profile_view.h"
 
 #include "store/profile.h"
+#include "store/profile_lines.h"
 #include "tools/encoding.h"
 
 namespace tools {
 namespace {
 
-std::string InGbk(bool utf8, std::string_view v) {
+std::string InGbk(bool utf8, std::string_view v, bool* converted = nullptr) {
   std::string out;
-  if (utf8 && Utf8ToGbk(v, &out)) return out;
-  return std::string(v);
+  const bool ok = !utf8 || Utf8ToGbk(v, &out);
+  if (converted != nullptr) *converted = ok;
+  return utf8 && ok ? out : std::string(v);
 }
 
 }  // namespace
@@ -18,8 +20,8 @@ std::string InGbk(bool utf8, std::string_view v) {
 bool SameName(std::string_view a, std::string_view b) { return store::SameProfileName(a, b); }
 
 const ProfileSection* ProfileView::Find(std::string_view name) const {
-  const int index = store::FindProfileSection(*layout_, name);
-  return index >= 1 ? &sections[static_cast<std::size_t>(index - 1)] : nullptr;
+  const auto found = first_.find(store::ProfileNameKey(store::TrimProfileBlanks(name)));
+  return found != first_.end() ? &sections[found->second] : nullptr;
 }
 
 const ProfileKey* ProfileView::FindKey(const ProfileSection& section, std::string_view key) const {
@@ -43,7 +45,11 @@ ProfileView ParseProfile(std::string_view bytes) {
   for (std::size_t i = 1; i < layout.sections.size(); ++i) {
     const store::ProfileSection& s = layout.sections[i];
     ProfileSection section;
-    section.name = InGbk(layout.utf8(), s.name);
+    // A read never meets a name that does not convert to GBK, nor "[]": a
+    // read of the empty name meets the part before the first header.
+    bool named = true;
+    section.name = InGbk(layout.utf8(), s.name, &named);
+    if (named && !section.name.empty()) view.first_.emplace(store::ProfileNameKey(section.name), view.sections.size());
     section.line = s.line;
     section.index = static_cast<int>(i);
     for (const store::ProfileKeyLine& k : s.keys) {

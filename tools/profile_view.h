@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "store/profile_layout.h"
@@ -47,6 +48,8 @@ class ProfileView {
   friend ProfileView ParseProfile(std::string_view bytes);
   std::shared_ptr<const std::string> bytes_;
   std::shared_ptr<const store::ProfileLayout> layout_;
+  // The first section of each name, by store::ProfileNameKey.
+  std::unordered_map<std::string, std::size_t> first_;
 };
 
 ProfileView ParseProfile(std::string_view bytes);

@@ -1,4 +1,6 @@
 // Natively: fork, exec (searching PATH for a bare name) and wait.
+#include <errno.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,5 +28,10 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args)
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
+
+unsigned long CurrentProcessId() { return static_cast<unsigned long>(getpid()); }
+
+// A process that we may not signal runs all the same.
+bool ProcessRuns(unsigned long id) { return kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM; }
 
 }  // namespace tools

@@ -1,31 +1,13 @@
 // On Windows: CreateProcessA with the arguments quoted the way the C
-// runtime splits them again, then wait.
+// runtime splits them again (tools/command_line.h), then wait.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
 
+#include "tools/command_line.h"
 #include "tools/stage.h"
 
 namespace tools {
-namespace {
-
-std::string Quote(const std::string& a) {
-  std::string out = "\"";
-  std::size_t backslashes = 0;
-  for (char c : a) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(backslashes * 2, '\\');
-  return out + "\"";
-}
-
-}  // namespace
 
 std::filesystem::path PathFromText(const std::string& text) {
   std::wstring wide;
@@ -49,8 +31,7 @@ std::string TextFromPath(const std::filesystem::path& path) {
 }
 
 int RunProgram(const std::string& program, const std::vector<std::string>& args) {
-  std::string line = Quote(program);
-  for (const std::string& a : args) line += " " + Quote(a);
+  std::string line = WindowsCommandLine(program, args);
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
@@ -63,6 +44,17 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args)
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return static_cast<int>(code);
+}
+
+unsigned long CurrentProcessId() { return GetCurrentProcessId(); }
+
+// A process that we may not open runs all the same.
+bool ProcessRuns(unsigned long id) {
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
+  if (process == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
+  const bool runs = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  CloseHandle(process);
+  return runs;
 }
 
 }  // namespace tools

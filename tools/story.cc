@@ -1,17 +1,13 @@
 // The story tree walked from the root the way the step plugin moves a group.
 #include "tools/story.h"
 
+#include "store/profile_layout.h"
 #include "tools/encoding.h"
 #include "tools/game_names.h"
 
 namespace tools {
 
-std::string NodeKey(std::string_view path) {
-  std::string key(path);
-  for (std::size_t i = 0; i < key.size(); i += GbkCharSize(key, i))
-    if (key[i] >= 'A' && key[i] <= 'Z') key[i] = static_cast<char>(key[i] - 'A' + 'a');
-  return key;
-}
+std::string NodeKey(std::string_view path) { return store::ProfileNameKey(path); }
 
 std::string ParentPath(std::string_view path) {
   std::size_t last = 0;

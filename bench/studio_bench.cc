@@ -1,0 +1,92 @@
+// Speed of the studio on a story of 10,000 nodes: loading it (reading and
+// parsing the file, and the document with every node as the page asks for
+// it), and one edit saved (the edit with its draft, then the save: a backup
+// of the old file and the new one, both flushed to disk).
+// STORE_BENCH_DIR names the directory of the run directory (made when
+// missing); without it a temporary directory is used.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "bench/store_bench_files.h"
+#include "studio/api.h"
+#include "studio/story_document.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr long kNodes = 10000;
+constexpr char kName[] = "\xE6\xA3\xAE\xE6\x9E\x97";  // 森林 in UTF-8, as the page sends it
+
+struct RunDirectory {
+  std::string dir, temporary;
+  RunDirectory() {
+    if (const char* d = std::getenv("STORE_BENCH_DIR")) {
+      dir = std::string(d) + "/studio_run";
+    } else {
+      char pattern[] = "/tmp/studio_bench.XXXXXX";
+      dir = temporary = mkdtemp(pattern);
+    }
+    fs::create_directories(Root());
+    store_bench::WriteFile(Story(), store_bench::StoryBytes(kNodes));
+  }
+  ~RunDirectory() {
+    std::error_code ignored;
+    if (!temporary.empty()) fs::remove_all(temporary, ignored);
+  }
+  std::string Root() const { return dir + "/config/Veldrin"; }
+  std::string Story() const { return Root() + "/\xE6\xA3\xAE\xE6\x9E\x97.ini"; }
+};
+
+RunDirectory& Files() {
+  static RunDirectory files;
+  return files;
+}
+
+// The document of the file alone: where every section and key lies.
+void BM_ParseDocument(benchmark::State& state) {
+  const std::string bytes = store_bench::StoryBytes(kNodes);
+  for (auto _ : state) benchmark::DoNotOptimize(studio::StoryDocument(bytes));
+  state.counters["story_bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_ParseDocument)->Unit(benchmark::kMillisecond);
+
+// What the page waits for when it opens a story: GET /api/story on a fresh
+// studio, the file read from disk and the JSON of every node.
+void BM_LoadStory(benchmark::State& state) {
+  const RunDirectory& files = Files();
+  for (auto _ : state) {
+    studio::Api api(files.dir);
+    const studio::ApiResponse r = api.Handle({"GET", "/api/story", {{"name", kName}}, ""});
+    if (r.status != 200) state.SkipWithError(r.body.c_str());
+    benchmark::DoNotOptimize(r.body.size());
+  }
+}
+BENCHMARK(BM_LoadStory)->Unit(benchmark::kMillisecond);
+
+// One text edited and saved: POST /api/edit, then POST /api/save.
+void BM_EditAndSave(benchmark::State& state) {
+  const RunDirectory& files = Files();
+  studio::Api api(files.dir);
+  int revision = nlohmann::json::parse(api.Handle({"GET", "/api/story", {{"name", kName}}, ""}).body)["revision"];
+  static int n = 0;  // every edit a new text, also over the runs of this benchmark
+  for (auto _ : state) {
+    const nlohmann::json edit = {{"story", kName}, {"revision", revision}, {"op", "set_text"},
+                                 {"path", "1213"}, {"text", "edit " + std::to_string(++n)}};
+    const studio::ApiResponse e = api.Handle({"POST", "/api/edit", {}, edit.dump()});
+    const nlohmann::json save = {{"story", kName}, {"revision", ++revision}};
+    const studio::ApiResponse s = api.Handle({"POST", "/api/save", {}, save.dump()});
+    if (e.status != 200 || s.status != 200) state.SkipWithError((e.body + s.body).c_str());
+  }
+}
+BENCHMARK(BM_EditAndSave)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,260 @@
+// The checks run in a fixed order, each answering with its own status:
+// Host (421), fetch metadata (403), the target (400), the method (405), the
+// Origin of a change (403), the token or its cookie (401); then the route.
+#include "server/request_router.h"
+
+#include <map>
+
+#include "studio/page_files.h"
+
+namespace server {
+
+const char kCookieName[] = "veldrin_studio";
+
+namespace {
+
+constexpr char kApiPrefix[] = "/api/";
+constexpr char kPlayPrefix[] = "/api/play/";
+constexpr char kJson[] = "application/json; charset=utf-8";
+constexpr char kHtml[] = "text/html; charset=utf-8";
+
+bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  return true;
+}
+
+// Compares secrets in a time that does not depend on where they differ.
+bool SameSecret(std::string_view given, std::string_view secret) {
+  if (given.size() != secret.size()) return false;
+  unsigned char difference = 0;
+  for (std::size_t i = 0; i < given.size(); ++i)
+    difference |= static_cast<unsigned char>(given[i] ^ secret[i]);
+  return difference == 0;
+}
+
+bool IsUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    std::size_t n;
+    unsigned min;
+    unsigned cp;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if ((c & 0xE0) == 0xC0) {
+      n = 1, min = 0x80, cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      n = 2, min = 0x800, cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      n = 3, min = 0x10000, cp = c & 0x07;
+    } else {
+      return false;
+    }
+    for (std::size_t k = 1; k <= n; ++k) {
+      if (i + k >= s.size()) return false;
+      const unsigned char t = static_cast<unsigned char>(s[i + k]);
+      if ((t & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (t & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += n + 1;
+  }
+  return true;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// %XX escapes (and "+" for a blank in a query); false for a broken escape,
+// a zero byte or a result that is not UTF-8.
+bool Decode(std::string_view in, bool plus_is_blank, std::string* out) {
+  out->clear();
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    if (in[i] == '%') {
+      if (i + 2 >= in.size()) return false;
+      const int high = HexDigit(in[i + 1]), low = HexDigit(in[i + 2]);
+      if (high < 0 || low < 0) return false;
+      *out += static_cast<char>(high * 16 + low);
+      i += 2;
+    } else {
+      *out += plus_is_blank && in[i] == '+' ? ' ' : in[i];
+    }
+  }
+  return out->find('\0') == std::string::npos && IsUtf8(*out);
+}
+
+struct Target {
+  std::string path;
+  std::map<std::string, std::string> query;
+};
+
+// The path must begin with "/" and name no step out of the root ("." or
+// ".." segments, "\"), nor hold a control character; the query's pairs
+// keep the first of a repeated name.
+bool ParseTarget(std::string_view raw, Target* target) {
+  const std::size_t mark = raw.find('?');
+  if (!Decode(raw.substr(0, mark), false, &target->path) || !StartsWith(target->path, "/")) return false;
+  std::string_view segments = target->path;
+  while (!segments.empty()) {
+    segments.remove_prefix(1);
+    const std::string_view segment = segments.substr(0, segments.find('/'));
+    if (segment == "." || segment == "..") return false;
+    segments.remove_prefix(segment.size());
+  }
+  for (char c : target->path)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == '\\') return false;
+  if (mark == std::string_view::npos) return true;
+  std::string_view query = raw.substr(mark + 1);
+  while (!query.empty()) {
+    const std::string_view pair = query.substr(0, query.find('&'));
+    query.remove_prefix(pair.size() < query.size() ? pair.size() + 1 : pair.size());
+    if (pair.empty()) continue;
+    const std::size_t equals = pair.find('=');
+    std::string name, value;
+    if (!Decode(pair.substr(0, equals), true, &name) ||
+        !Decode(equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1), true, &value))
+      return false;
+    target->query.emplace(std::move(name), std::move(value));
+  }
+  return true;
+}
+
+Lang LangOf(const Target& target) {
+  const auto lang = target.query.find("lang");
+  return lang != target.query.end() && lang->second == "en" ? Lang::kEn : Lang::kZh;
+}
+
+// The cookie's values; a browser may send a name twice (another path, an older run).
+std::vector<std::string_view> CookieValues(std::string_view header) {
+  std::vector<std::string_view> values;
+  while (!header.empty()) {
+    std::string_view pair = header.substr(0, header.find(';'));
+    header.remove_prefix(pair.size() < header.size() ? pair.size() + 1 : pair.size());
+    while (!pair.empty() && pair.front() == ' ') pair.remove_prefix(1);
+    const std::size_t equals = pair.find('=');
+    if (equals != std::string_view::npos && pair.substr(0, equals) == kCookieName)
+      values.push_back(pair.substr(equals + 1));
+  }
+  return values;
+}
+
+// What every answer carries: never cached, never framed, never read by
+// another origin, and no page of ours leaves the machine for anything.
+void AddCommonHeaders(HttpResponse* response) {
+  const std::pair<const char*, const char*> common[] = {
+      {"Cache-Control", "no-store"},
+      {"X-Content-Type-Options", "nosniff"},
+      {"Referrer-Policy", "no-referrer"},
+      {"X-Frame-Options", "DENY"},
+      {"Cross-Origin-Resource-Policy", "same-origin"},
+      {"Cross-Origin-Opener-Policy", "same-origin"},
+      {"Content-Security-Policy",
+       "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; "
+       "base-uri 'none'; form-action 'self'; frame-ancestors 'none'"},
+  };
+  for (const auto& [name, value] : common) response->headers.emplace_back(name, value);
+}
+
+HttpResponse Answer(int status, const char* content_type, std::string body) {
+  HttpResponse response;
+  response.status = status;
+  response.content_type = content_type;
+  response.body = std::move(body);
+  AddCommonHeaders(&response);
+  return response;
+}
+
+HttpResponse ErrorAnswer(int status, const char* code, Lang lang, bool api) {
+  if (api) return Answer(status, kJson, ErrorJson(code, lang));
+  std::string page = "<!doctype html>\n<meta charset=\"utf-8\">\n<title>veldrin studio</title>\n<p>" +
+                     MessageText(code, lang) + "</p>\n";
+  return Answer(status, kHtml, std::move(page));
+}
+
+const studio::PageFile* FindPageFile(const std::string& path) {
+  const std::string wanted = path == "/" ? "/index.html" : path;
+  const studio::PageFile* files = studio::PageFiles();
+  for (std::size_t i = 0; i < studio::PageFileCount(); ++i)
+    if (wanted == files[i].path) return &files[i];
+  return nullptr;
+}
+
+}  // namespace
+
+RequestRouter::RequestRouter(unsigned port, std::string token, Handler api, Handler play)
+    : port_(port), token_(std::move(token)), api_(std::move(api)), play_(std::move(play)) {}
+
+std::optional<HttpResponse> RequestRouter::CheckHeader(const HttpRequest& request) const {
+  Target target;
+  const bool target_ok = ParseTarget(request.target, &target);
+  const Lang lang = LangOf(target);
+  const bool api = StartsWith(request.target, kApiPrefix);
+  const std::string port = std::to_string(port_);
+
+  // A page of another site that a rebound name led here sends its own name.
+  if (!EqualsIgnoringCase(request.host, "127.0.0.1:" + port) && !EqualsIgnoringCase(request.host, "localhost:" + port))
+    return ErrorAnswer(421, "wrong_host", lang, api);
+  if (EqualsIgnoringCase(request.fetch_site, "cross-site")) return ErrorAnswer(403, "cross_site", lang, api);
+  if (!target_ok) return ErrorAnswer(400, "bad_path", lang, api);
+  if (request.method != "GET" && request.method != "POST") {
+    HttpResponse refusal = ErrorAnswer(405, "method", lang, api);
+    refusal.headers.emplace_back("Allow", "GET, POST");
+    return refusal;
+  }
+  if (request.method == "POST" && request.origin != "http://127.0.0.1:" + port &&
+      request.origin != "http://localhost:" + port)
+    return ErrorAnswer(403, "wrong_origin", lang, api);
+
+  const bool exchange = request.method == "GET" && target.path == "/" && target.query.count("token") != 0;
+  bool allowed = exchange && SameSecret(target.query.at("token"), token_);
+  for (std::string_view value : CookieValues(request.cookie)) allowed = allowed || SameSecret(value, token_);
+  if (!allowed) return ErrorAnswer(401, "unauthorized", lang, api);
+  return std::nullopt;
+}
+
+HttpResponse RequestRouter::Handle(const HttpRequest& request) const {
+  if (std::optional<HttpResponse> refusal = CheckHeader(request)) return *refusal;
+  Target target;
+  ParseTarget(request.target, &target);
+  const Lang lang = LangOf(target);
+
+  if (request.method == "GET" && target.path == "/" && target.query.count("token") != 0) {
+    // The token leaves the address bar at once; the cookie carries it from now on.
+    HttpResponse response = Answer(303, kHtml, "");
+    response.headers.emplace_back("Location", lang == Lang::kEn ? "/?lang=en" : "/");
+    response.headers.emplace_back("Set-Cookie",
+                                  std::string(kCookieName) + "=" + token_ + "; HttpOnly; SameSite=Strict; Path=/");
+    return response;
+  }
+  if (StartsWith(target.path, kApiPrefix)) {
+    studio::ApiRequest call{request.method, target.path, target.query, request.body};
+    const studio::ApiResponse answer = StartsWith(target.path, kPlayPrefix) ? play_(call) : api_(call);
+    return Answer(answer.status, kJson, answer.body);
+  }
+  if (request.method != "GET") {
+    HttpResponse refusal = ErrorAnswer(405, "method", lang, false);
+    refusal.headers.emplace_back("Allow", "GET");
+    return refusal;
+  }
+  const studio::PageFile* file = FindPageFile(target.path);
+  if (file == nullptr) return ErrorAnswer(404, "not_found", lang, false);
+  return Answer(200, file->content_type, std::string(reinterpret_cast<const char*>(file->data), file->size));
+}
+
+HttpResponse RequestRouter::Refusal(int status, const char* code, const std::string& target) const {
+  Target parsed;
+  ParseTarget(target, &parsed);
+  return ErrorAnswer(status, code, LangOf(parsed), StartsWith(target, kApiPrefix));
+}
+
+}  // namespace server

@@ -1,0 +1,64 @@
+// What the studio's server answers, without the network: the checks that
+// keep everyone but the operator out, the exchange of the access token for a
+// cookie, and the routing to the API, the playtests and the page's files.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "server/messages.h"
+#include "studio/api.h"
+
+namespace server {
+
+// A request as it came; header values empty when missing.
+struct HttpRequest {
+  std::string method;
+  std::string target;  // as sent: "/api/story?name=%E8%BF%B7…"
+  std::string host;
+  std::string origin;
+  std::string fetch_site;  // Sec-Fetch-Site
+  std::string cookie;      // every Cookie header, joined by "; "
+  std::string body;
+};
+
+struct HttpResponse {
+  int status = 200;
+  std::string content_type;
+  std::string body;
+  // Every header but Content-Type and Content-Length, those that every
+  // answer carries included.
+  std::vector<std::pair<std::string, std::string>> headers;
+};
+
+using Handler = std::function<studio::ApiResponse(const studio::ApiRequest&)>;
+
+// The name of the cookie that holds the access token.
+extern const char kCookieName[];
+
+class RequestRouter {
+ public:
+  // `port`: the port the server listens on; `token`: the run's access
+  // token; `api` answers /api/…, `play` answers /api/play/….
+  RequestRouter(unsigned port, std::string token, Handler api, Handler play);
+
+  // The checks that need only the request line and the header (the body is
+  // not read before they pass): a refusal, or nothing when the request may go on.
+  std::optional<HttpResponse> CheckHeader(const HttpRequest& request) const;
+  // The whole answer: the checks, then the token exchange, the API or a page file.
+  HttpResponse Handle(const HttpRequest& request) const;
+  // The answer to a request the server could not read whole (too large,
+  // too slow, malformed): `status` with the message of `code`, JSON for a
+  // target below /api/, else a short page.
+  HttpResponse Refusal(int status, const char* code, const std::string& target) const;
+
+ private:
+  unsigned port_;
+  std::string token_;
+  Handler api_, play_;
+};
+
+}  // namespace server

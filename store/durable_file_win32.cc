@@ -1,0 +1,47 @@
+// On Windows: the temporary file flushed with FlushFileBuffers and moved over
+// the file with MoveFileExA, which waits until the move is on disk.
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+
+#include "store/durable_file.h"
+
+namespace store {
+namespace {
+
+bool Fail(const char* call, SystemError* error) {
+  error->call = call;
+  error->code = static_cast<int>(GetLastError());
+  return false;
+}
+
+bool WriteAll(HANDLE file, std::string_view bytes, SystemError* error) {
+  while (!bytes.empty()) {
+    const DWORD chunk = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data(), chunk, &written, nullptr)) return Fail("WriteFile", error);
+    bytes.remove_prefix(written);
+  }
+  return FlushFileBuffers(file) || Fail("FlushFileBuffers", error);
+}
+
+}  // namespace
+
+bool ReplaceFileDurably(const text::Text& path, const text::Text& temporary, std::string_view bytes,
+                        SystemError* error) {
+  const HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                  nullptr);
+  if (file == INVALID_HANDLE_VALUE) return Fail("CreateFileA", error);
+  bool ok = WriteAll(file, bytes, error);
+  CloseHandle(file);
+  if (ok && !MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    ok = Fail("MoveFileExA", error);
+  if (!ok) {
+    const DWORD code = GetLastError();
+    DeleteFileA(temporary.c_str());
+    SetLastError(code);
+  }
+  return ok;
+}
+
+}  // namespace store

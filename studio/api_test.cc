@@ -1,0 +1,302 @@
+// The studio's API on real files in a temporary run directory: edits and
+// saves with their exact bytes, groups that follow a renamed node, the
+// conflict rule, the draft after a killed process, backups, a failed write
+// with its reason, requests that are refused and change nothing, and the
+// main configuration file written while another process plays.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "store/profile.h"
+#include "store/profile_posix_calls.h"
+#include "studio/api.h"
+#include "tools/encoding.h"
+
+namespace studio {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string Gbk(const std::string& utf8) {
+  std::string out;
+  EXPECT_TRUE(tools::Utf8ToGbk(utf8, &out));
+  return out;
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+const std::string kStory = Gbk(
+    u8"[1]\r\n开始=你醒了。【1】走【2】停\r\n结束=出来了。\r\n\r\n"
+    u8"[11]\r\n剧情=你走进森林。【1】左\r\n\r\n"
+    u8"[111]\r\n剧情=出来了。\r\n\r\n"
+    u8"[12]\r\n剧情=你停下了。\r\n");
+
+const std::string kConfig = Gbk(
+    u8"[群生存权限管理]\r\n10001=20001|20002\r\n"
+    u8"[10001]\r\n进行的游戏=森林\r\n进度=111\r\n"
+    u8"[10002]\r\n进行的游戏=森林\r\n进度=12\r\n");
+
+class ApiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/studio_api_test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    run_dir_ = pattern;
+    root_ = run_dir_ / "config" / "Veldrin";
+    fs::create_directories(root_);
+    WriteAll(Story(), kStory);
+    WriteAll(Config(), kConfig);
+    api_ = std::make_unique<Api>(run_dir_.string());
+  }
+  void TearDown() override {
+    api_.reset();
+    fs::remove_all(run_dir_);
+  }
+
+  fs::path Story() const { return root_ / u8"森林.ini"; }
+  fs::path Config() const { return root_ / u8"生存配置.ini"; }
+
+  json Call(const std::string& method, const std::string& path, const json& body = json(), int want = 200) {
+    ApiRequest request{method, path, {}, body.is_null() ? "" : body.dump()};
+    if (method == "GET") request.query = {{"name", u8"森林"}};
+    const ApiResponse response = api_->Handle(request);
+    EXPECT_EQ(response.status, want) << path << " " << body.dump() << " -> " << response.body;
+    return json::parse(response.body);
+  }
+  json Edit(json body, int want = 200) {
+    body["story"] = u8"森林";
+    body["revision"] = Call("GET", "/api/story")["revision"];
+    return Call("POST", "/api/edit", body, want);
+  }
+  json Save(bool overwrite = false, int want = 200) {
+    return Call("POST", "/api/save",
+                {{"story", u8"森林"}, {"revision", Call("GET", "/api/story")["revision"]}, {"overwrite", overwrite}},
+                want);
+  }
+  std::string Progress(const std::string& group) {
+    const text::Text v = store::ProfileRead(text::Text(Config().c_str()), text::Text(group.c_str()),
+                                            text::Text(Gbk(u8"进度").c_str()));
+    return std::string(v.data(), v.size());
+  }
+
+  fs::path run_dir_, root_;
+  std::unique_ptr<Api> api_;
+};
+
+TEST_F(ApiTest, EditsSaveOnlyTheirLinesAndGroupsFollowARenamedNode) {
+  json story = Call("GET", "/api/story");
+  EXPECT_EQ(story["nodes"].size(), 4u);
+  EXPECT_EQ(story["start"], u8"你醒了。【1】走【2】停");
+  EXPECT_FALSE(story["dirty"]);
+
+  Edit({{"op", "set_text"}, {"path", "12"}, {"text", u8"你停下来，看见一只狐狸。【1】跟着它"}});
+  const json added = Edit({{"op", "add_child"}, {"path", "12"}, {"text", u8"狐狸带你出了森林。"}});
+  EXPECT_EQ(added["result"]["path"], "121");
+  // The node 12 has a way on now; its new child is a dead end.
+  bool twelve = false;
+  for (const json& n : added["changed"]) twelve |= n["path"] == "12" && n["kind"] == "way_on";
+  EXPECT_TRUE(twelve) << added.dump();
+
+  const json moved = Edit({{"op", "move"}, {"from", "11"}, {"to", "13"}, {"groups", "carry"}});
+  ASSERT_EQ(moved["groups"].size(), 1u);
+  EXPECT_EQ(moved["groups"][0], (json{{"group", "10001"}, {"progress", "111"}, {"becomes", "131"}}));
+  EXPECT_EQ(moved["removed"], (json{"11", "111"}));
+
+  // Nothing reaches the disk before the save; the groups stay where they are.
+  EXPECT_EQ(ReadAll(Story()), kStory);
+  EXPECT_EQ(Progress("10001"), "111");
+
+  const json saved = Save();
+  EXPECT_FALSE(saved["dirty"]);
+  EXPECT_EQ(ReadAll(Story()), Gbk(u8"[1]\r\n开始=你醒了。【1】走【2】停\r\n结束=出来了。\r\n\r\n"
+                                  u8"[13]\r\n剧情=你走进森林。【1】左\r\n\r\n"
+                                  u8"[131]\r\n剧情=出来了。\r\n\r\n"
+                                  u8"[12]\r\n剧情=你停下来，看见一只狐狸。【1】跟着它\r\n\r\n"
+                                  u8"[121]\r\n剧情=狐狸带你出了森林。\r\n"));
+  EXPECT_EQ(Progress("10001"), "131");
+  EXPECT_EQ(Progress("10002"), "12");
+  EXPECT_EQ(ReadAll(saved["backup"].get<std::string>()), kStory);
+  EXPECT_FALSE(fs::exists(root_ / ".studio" / "drafts" / u8"森林.draft"));
+}
+
+TEST_F(ApiTest, ADeleteCanSendGroupsToTheStartOrLeaveThem) {
+  const json left = Edit({{"op", "delete"}, {"path", "12"}, {"groups", "leave"}});
+  EXPECT_EQ(left["groups"][0], (json{{"group", "10002"}, {"progress", "12"}, {"becomes", nullptr}}));
+  Call("POST", "/api/undo", {{"story", u8"森林"}, {"revision", left["revision"]}});
+  Edit({{"op", "delete"}, {"path", "11"}, {"groups", "reset"}});
+  Save();
+  EXPECT_EQ(Progress("10001"), "1");
+  EXPECT_EQ(Progress("10002"), "12");
+}
+
+TEST_F(ApiTest, AFileChangedOnDiskIsNotOverwrittenWithoutAsking) {
+  Edit({{"op", "set_ending"}, {"text", u8"走出来了。"}});
+  const std::string theirs = kStory + Gbk(u8"\r\n[13]\r\n剧情=别人加的。\r\n");
+  WriteAll(Story(), theirs);
+  const json refused = Save(false, 409);
+  EXPECT_EQ(refused["error"]["code"], "changed_on_disk");
+  EXPECT_EQ(ReadAll(Story()), theirs);
+
+  // Keeping this version overwrites theirs.
+  Save(true);
+  EXPECT_EQ(ReadAll(Story()), Gbk(u8"[1]\r\n开始=你醒了。【1】走【2】停\r\n结束=走出来了。\r\n\r\n"
+                                  u8"[11]\r\n剧情=你走进森林。【1】左\r\n\r\n"
+                                  u8"[111]\r\n剧情=出来了。\r\n\r\n"
+                                  u8"[12]\r\n剧情=你停下了。\r\n"));
+
+  // Reloading takes theirs instead; undo brings this version back.
+  WriteAll(Story(), theirs);
+  const json reloaded = Call("POST", "/api/reload", {{"story", u8"森林"}});
+  EXPECT_EQ(reloaded["nodes"].size(), 5u);
+  EXPECT_EQ(reloaded["ending"], u8"出来了。");
+  EXPECT_FALSE(reloaded["dirty"]);
+  const json undone = Call("POST", "/api/undo", {{"story", u8"森林"}, {"revision", reloaded["revision"]}});
+  EXPECT_TRUE(undone["dirty"]);
+  EXPECT_EQ(undone["ending"], u8"走出来了。");
+}
+
+TEST_F(ApiTest, TheDraftOfAKilledProcessComesBack) {
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    Api api(run_dir_.string());
+    const ApiResponse story = api.Handle({"GET", "/api/story", {{"name", u8"森林"}}, ""});
+    const json body = {{"story", u8"森林"}, {"revision", json::parse(story.body)["revision"]},
+                       {"op", "set_text"}, {"path", "11"}, {"text", u8"没保存的一句。"}};
+    const ApiResponse edited = api.Handle({"POST", "/api/edit", {}, body.dump()});
+    const char ok = edited.status == 200 ? 'y' : 'n';
+    if (write(ready[1], &ok, 1) != 1) _exit(2);
+    pause();  // killed here, in the middle of editing
+    _exit(0);
+  }
+  char ok = 0;
+  ASSERT_EQ(read(ready[0], &ok, 1), 1);
+  ASSERT_EQ(ok, 'y');
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+
+  const json story = Call("GET", "/api/story");
+  ASSERT_FALSE(story["draft"].is_null()) << story.dump();
+  EXPECT_FALSE(story["draft"]["file_changed"]);
+  // Until the operator chooses, edits wait.
+  EXPECT_EQ(Edit({{"op", "set_start"}, {"text", "x"}}, 409)["error"]["code"], "draft_pending");
+  const json restored = Call("POST", "/api/draft", {{"story", u8"森林"}, {"action", "restore"}});
+  EXPECT_TRUE(restored["dirty"]);
+  EXPECT_TRUE(restored["draft"].is_null());
+  Save();
+  EXPECT_NE(ReadAll(Story()).find(Gbk(u8"剧情=没保存的一句。")), std::string::npos);
+}
+
+TEST_F(ApiTest, BackupsKeepTheLastTen) {
+  for (int i = 0; i < 12; ++i) {
+    Edit({{"op", "set_text"}, {"path", "12"}, {"text", "v" + std::to_string(i)}});
+    Save();
+  }
+  int backups = 0;
+  for (const auto& e : fs::directory_iterator(root_ / ".studio" / "backups")) backups += e.path().extension() == ".bak";
+  EXPECT_EQ(backups, 10);
+}
+
+TEST_F(ApiTest, AFailedWriteSaysWhyAndLeavesTheFile) {
+  Edit({{"op", "set_text"}, {"path", "12"}, {"text", u8"新的"}});
+  store::ProfileSystemCalls& calls = store::MutableProfileSystemCalls();
+  const store::ProfileSystemCalls saved = calls;
+  calls.rename = [](const char*, const char*) {
+    errno = ENOSPC;
+    return -1;
+  };
+  const json failed = Save(false, 500);
+  calls = saved;
+  EXPECT_EQ(failed["error"]["code"], "write_failed");
+  const std::string message = failed["error"]["message"];
+  EXPECT_NE(message.find("rename"), std::string::npos) << message;
+  EXPECT_NE(message.find("No space left on device"), std::string::npos) << message;
+  EXPECT_EQ(ReadAll(Story()), kStory);
+  EXPECT_TRUE(Call("GET", "/api/story")["dirty"]);
+}
+
+TEST_F(ApiTest, RefusedRequestsChangeNothing) {
+  const int revision = Call("GET", "/api/story")["revision"];
+  struct Bad {
+    std::string method, path, body;
+    int status;
+    const char* code;
+  };
+  const std::vector<Bad> cases = {
+      {"POST", "/api/edit", "{not json", 400, "bad_json"},
+      {"POST", "/api/edit", "[1,2]", 400, "bad_json"},
+      {"POST", "/api/edit", json{{"story", u8"森林"}, {"revision", revision}, {"op", "fly"}}.dump(), 400, "unknown_op"},
+      {"POST", "/api/edit", json{{"story", u8"森林"}, {"revision", revision + 5}, {"op", "delete"}, {"path", "11"}}.dump(),
+       409, "stale"},
+      {"POST", "/api/edit", json{{"story", u8"森林"}, {"revision", revision}, {"op", "delete"}, {"path", 11}}.dump(), 400,
+       "bad_field"},
+      {"POST", "/api/edit", json{{"story", u8"..\\森林"}, {"revision", 0}, {"op", "delete"}, {"path", "11"}}.dump(), 400,
+       "unsafe_name"},
+      {"POST", "/api/edit",
+       json{{"story", u8"森林"}, {"revision", revision}, {"op", "set_text"}, {"path", "11"}, {"text", u8"😀"}}.dump(), 422,
+       "text_not_gbk"},
+      {"POST", "/api/edit",
+       json{{"story", u8"森林"}, {"revision", revision}, {"op", "move"}, {"from", "11"}, {"to", "12"}}.dump(), 422,
+       "target_exists"},
+      {"GET", "/api/nothing", "", 404, "not_found"},
+      {"GET", "/api/edit", "", 405, "bad_method"},
+  };
+  for (const Bad& c : cases) {
+    const ApiResponse response = api_->Handle({c.method, c.path, {}, c.body});
+    EXPECT_EQ(response.status, c.status) << c.body << " -> " << response.body;
+    EXPECT_EQ(json::parse(response.body)["error"]["code"], c.code) << c.body;
+  }
+  EXPECT_EQ(Call("GET", "/api/story")["revision"], revision);
+  EXPECT_EQ(ReadAll(Story()), kStory);
+}
+
+// While another process writes other groups' state through the native
+// profile routines, the studio's writes of the main configuration file lose
+// none of them, and none of its own.
+TEST_F(ApiTest, TheMainConfigurationFileLosesNothingToAGameAtTheSameTime) {
+  constexpr int kRounds = 40;
+  const pid_t child = fork();
+  if (child == 0) {
+    const text::Text file(Config().c_str()), key(Gbk(u8"进度").c_str());
+    for (int i = 0; i < kRounds; ++i) {
+      const text::Text group(("2000" + std::to_string(i % 5)).c_str()), value(std::to_string(i).c_str());
+      store::ProfileWrite(file, group, &key, &value);
+    }
+    _exit(0);
+  }
+  for (int i = 0; i < kRounds / 4; ++i) {
+    Call("POST", "/api/admins", {{"group", "3000" + std::to_string(i)}, {"list", "1|2"}});
+    Call("POST", "/api/groups/reset", {{"group", "10001"}});
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_EQ(status, 0);
+  for (int g = 0; g < 5; ++g) EXPECT_EQ(Progress("2000" + std::to_string(g)), std::to_string(kRounds - 5 + g));
+  const json groups = Call("GET", "/api/groups");
+  EXPECT_EQ(groups["admins"].size(), 1u + kRounds / 4);
+  EXPECT_EQ(Progress("10001"), "1");
+  EXPECT_EQ(Progress("10002"), "12");
+}
+
+}  // namespace
+}  // namespace studio

@@ -1,0 +1,52 @@
+// The main configuration file read with the checker's view of the profile
+// rules, and written through the store.
+#include "studio/groups.h"
+
+#include "store/profile.h"
+#include "studio/story_folder.h"
+#include "studio/system_message.h"
+#include "tools/encoding.h"
+#include "tools/game_names.h"
+#include "tools/profile_view.h"
+
+namespace studio {
+namespace {
+
+text::Text T(std::string_view v) { return text::Text(v.data(), v.size()); }
+
+}  // namespace
+
+Groups ReadGroups(const std::string& main_config) {
+  Groups groups;
+  Problem missing;
+  const std::optional<std::string> bytes = StoryFolder::Read(main_config, &missing);
+  if (!bytes) return groups;
+  groups.config_exists = true;
+  const tools::ProfileView view = tools::ParseProfile(*bytes);
+  const tools::ProfileSection* admin = view.Find(tools::kAdminSection);
+  if (admin != nullptr)
+    for (const tools::ProfileKey& k : admin->keys)
+      if (k.has_value && view.FindKey(*admin, k.name) == &k) groups.admins.push_back({k.name, k.read, k.line});
+  for (const tools::ProfileSection& s : view.sections) {
+    if (&s == admin || view.Find(s.name) != &s) continue;
+    const std::string story = view.Read(s.name, tools::kStoryKey);
+    if (story.empty()) continue;
+    groups.playing.push_back(
+        {s.name, story, view.Read(s.name, tools::kProgressKey), view.Read(s.name, tools::kTimeKey), s.line});
+  }
+  return groups;
+}
+
+std::optional<Problem> WriteGroupKey(const std::string& main_config, std::string_view section, const char* key,
+                                     const std::string* value) {
+  const text::Text file = T(main_config), name = T(section);
+  const text::Text key_text = key != nullptr ? T(key) : text::Text();
+  const text::Text value_text = value != nullptr ? T(*value) : text::Text();
+  store::SystemError error;
+  if (store::ProfileWriteReporting(file, name, key != nullptr ? &key_text : nullptr,
+                                   value != nullptr ? &value_text : nullptr, &error))
+    return std::nullopt;
+  return Problem{"write_failed", {tools::Utf8FromArgument(main_config), error.call, SystemMessage(error.code)}};
+}
+
+}  // namespace studio

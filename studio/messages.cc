@@ -1,0 +1,81 @@
+// The studio's messages, one row per code: Chinese and English, with {1},
+// {2}, … for the values of the problem.
+#include <cstddef>
+#include <string_view>
+
+#include "studio/problem.h"
+
+namespace studio {
+namespace {
+
+struct Message {
+  const char* code;
+  const char* chinese;
+  const char* english;
+};
+
+constexpr Message kMessages[] = {
+    {"no_such_node", u8"故事里没有节点 [{1}]", "the story has no node [{1}]"},
+    {"not_a_path", u8"[{1}] 不是故事里的路径：路径从 1 开始，每个选项一个字", "[{1}] is no path of the story: paths begin with 1, one character per choice"},
+    {"root", u8"[1] 是故事的开头，不能删除、移动或互换", "[1] is the start of the story: it cannot be deleted, moved or swapped"},
+    {"text_line_break", u8"文本里有换行：插件只读到换行之前，一段文本必须写在同一行", "the text holds a line break: the plugins read only up to it, a text must stay on one line"},
+    {"text_zero_byte", u8"文本里有零字节：插件只读到它之前", "the text holds a zero byte: the plugins read only up to it"},
+    {"text_too_long", u8"文本有 {1} 字节（GBK），插件最多只读前 10239 字节", "the text has {1} bytes in GBK: the plugins read at most the first 10239"},
+    {"text_not_gbk", u8"“{1}”在 GBK 里没有：插件显示不了它", "\"{1}\" has no GBK form: the plugins cannot show it"},
+    {"tenth_child", u8"[{1}] 已经有选项 1 到 9：第十个选项要打“10”，和先选 1 再选 0 是同一条路径", "[{1}] has choices 1 to 9 already: a tenth is typed \"10\", the same path as choosing 1 and then 0"},
+    {"choice_zero", u8"[{1}] 以 0 结尾：选项只能是 1 到 9", "[{1}] ends in 0: choices are 1 to 9"},
+    {"choice_not_digit", u8"[{1}] 不以 1 到 9 结尾：这里的选项只能是 1 到 9", "[{1}] does not end in 1 to 9: choices here are 1 to 9"},
+    {"target_exists", u8"[{1}] 已经存在", "[{1}] exists already"},
+    {"target_parent_missing", u8"[{1}] 的上一层 [{2}] 不存在", "[{2}], the node above [{1}], does not exist"},
+    {"into_own_subtree", u8"不能把 [{1}] 移到它自己下面的 [{2}]", "[{1}] cannot move to [{2}], which lies below it"},
+    {"same_place", u8"[{1}] 已经在那里", "[{1}] is there already"},
+    {"nested", u8"[{1}] 和 [{2}] 一个在另一个下面，不能互换", "[{1}] and [{2}] lie one below the other: they cannot swap"},
+    {"not_written_back", u8"改动后读出来的和要写的不一样，所以没有改（请报告这个问题）", "the change would not read back as written, so nothing was changed (please report this)"},
+    {"file_utf8", u8"文件存成了没有 BOM 的 UTF-8：插件按 GBK 读，读到的是乱码；先用 veldrin check --fix-encoding 转成 GBK", "the file is UTF-8 without a byte order mark: the plugins read it as GBK and get garbled text; convert it with veldrin check --fix-encoding first"},
+    {"file_utf16", u8"文件是 UTF-16：这里只能看不能改；请在编辑器里另存为 GBK", "the file is UTF-16: it can be read here but not edited; save it as GBK in an editor"},
+    {"file_not_gbk", u8"第 {1} 行不是有效的 GBK：这里只能看不能改，免得改坏它", "line {1} is not valid GBK: the file can be read here but not edited, so that nothing is spoilt"},
+    {"file_zero_byte", u8"第 {1} 行有零字节：这里只能看不能改", "line {1} holds a zero byte: the file can be read here but not edited"},
+    {"file_repeated_section", u8"节 [{1}] 出现了两次（第 {2} 行和第 {3} 行），插件只读第一个：先在编辑器里合并它们，这里只能看不能改", "section [{1}] appears twice (lines {2} and {3}) and the plugins read only the first: merge them in an editor first; it can be read here but not edited"},
+    {"no_such_story", u8"没有故事“{1}”（配置目录里没有 {1}.ini）", "there is no story \"{1}\" ({1}.ini is not in the configuration folder)"},
+    {"unsafe_name", u8"故事名“{1}”会离开配置目录，插件也不会读它", "the story name \"{1}\" leaves the configuration folder; the plugins refuse it too"},
+    {"file_missing", u8"文件 {1} 不存在", "the file {1} does not exist"},
+    {"not_a_file", u8"{1} 不是文件", "{1} is not a file"},
+    {"read_failed", u8"读不了 {1}：{2}", "cannot read {1}: {2}"},
+    {"write_failed", u8"写 {1} 失败（{2}）：{3}；文件保持原样", "writing {1} failed ({2}): {3}; the file is as it was"},
+    {"changed_on_disk", u8"“{1}”在你打开之后被别的程序改过了：重新载入（放弃这里的改动），还是用这里的版本覆盖它？", "\"{1}\" was changed on disk since you opened it: reload it (dropping the edits here), or overwrite it with the version here?"},
+    {"no_draft", u8"“{1}”没有草稿", "\"{1}\" has no draft"},
+    {"draft_pending", u8"“{1}”有上次没保存的草稿：先选择恢复还是丢弃它", "\"{1}\" has a draft of unsaved edits from before: restore or discard it first"},
+    {"nothing_to_undo", u8"没有可以撤销的改动", "nothing to undo"},
+    {"nothing_to_redo", u8"没有可以重做的改动", "nothing to redo"},
+    {"bad_group", u8"群号“{1}”不能用：不能是空的，不能有换行、“=”、“[”、“]”，两头不能有空格", "the group \"{1}\" cannot be used: it must not be empty or hold a line break, \"=\", \"[\" or \"]\", or blanks at its ends"},
+    {"stale", u8"页面上的故事不是最新的（现在是第 {1} 版）：请重新载入页面", "the page shows an older state of the story (it is at revision {1} now): reload the page"},
+    {"bad_json", u8"请求不是有效的 JSON 对象", "the request is not a valid JSON object"},
+    {"bad_field", u8"请求缺少“{1}”，或者它的类型不对", "the request lacks \"{1}\" or it has the wrong type"},
+    {"unknown_op", u8"不认识的操作“{1}”", "unknown operation \"{1}\""},
+    {"not_found", u8"没有这个请求：{1}", "no such request: {1}"},
+    {"bad_method", u8"{1} 不接受这种请求方法", "{1} does not take this method"},
+    {"internal", u8"内部错误：{1}（请报告这个问题）", "internal error: {1} (please report this)"},
+};
+
+}  // namespace
+
+std::string Describe(const Problem& problem, Language language) {
+  const char* pattern = nullptr;
+  for (const Message& m : kMessages)
+    if (problem.code == m.code) pattern = language == Language::kChinese ? m.chinese : m.english;
+  if (pattern == nullptr) return problem.code;
+  std::string out;
+  for (std::string_view p(pattern); !p.empty();) {
+    if (p.size() >= 3 && p[0] == '{' && p[2] == '}' && p[1] >= '1' && p[1] <= '9') {
+      const std::size_t index = static_cast<std::size_t>(p[1] - '1');
+      if (index < problem.args.size()) out += problem.args[index];
+      p.remove_prefix(3);
+    } else {
+      out += p[0];
+      p.remove_prefix(1);
+    }
+  }
+  return out;
+}
+
+}  // namespace studio

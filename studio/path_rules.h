@@ -1,0 +1,32 @@
+// How the paths of groups in play follow an edit of their story. A rule
+// rewrites every path that begins with `from` (character by character) to
+// begin with `to`; a `whole` rule makes such a path `to` itself (a group sent
+// back to the start). The rules of one edit apply together: the first rule
+// whose `from` begins a path decides, and their `from`s never overlap.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace studio {
+
+struct PathRule {
+  std::string from, to;  // GBK
+  bool whole = false;
+};
+
+using PathRules = std::vector<PathRule>;
+
+// True when the path `prefix` begins `path`: whole characters, ASCII letters
+// without regard to case.
+bool IsPathPrefix(std::string_view prefix, std::string_view path);
+
+// `path` after the rules; unchanged when none applies.
+std::string MapPath(const PathRules& rules, std::string_view path);
+
+// The rules that take every renamed path back; whole rules have no way back
+// and drop out.
+PathRules InvertRules(const PathRules& rules);
+
+}  // namespace studio

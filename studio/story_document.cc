@@ -1,0 +1,233 @@
+// The story file parsed with the store's own format rules, kept as offsets
+// into its bytes.
+#include "studio/story_document.h"
+
+#include <algorithm>
+
+#include "store/profile_lines.h"
+
+#include "store/profile_layout.h"
+#include "store/profile_read.h"
+#include "studio/path_rules.h"
+#include "text/text.h"
+#include "tools/check.h"
+#include "tools/encoding.h"
+#include "tools/game_names.h"
+#include "tools/story.h"
+
+namespace studio {
+namespace {
+
+std::size_t Offset(std::string_view whole, std::string_view part) {
+  return static_cast<std::size_t>(part.data() - whole.data());
+}
+
+bool IsComment(const store::ProfileKeyLine& key) { return !key.name.empty() && key.name[0] == ';'; }
+
+std::string InGbk(bool utf8, std::string_view v) {
+  std::string out;
+  if (utf8 && tools::Utf8ToGbk(v, &out)) return out;
+  return std::string(v);
+}
+
+char QuoteOf(std::string_view value) {
+  if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0]) return value[0];
+  return 0;
+}
+
+}  // namespace
+
+int LineNumberAt(std::string_view bytes, std::size_t offset) {
+  store::LineCursor cursor(bytes);
+  store::LineSpan span;
+  while (cursor.Next(&span))
+    if (offset < span.next) return cursor.number();
+  return cursor.number() + 1;
+}
+
+std::vector<Splice> ApplySplices(std::string* text, std::vector<Splice> splices) {
+  std::sort(splices.begin(), splices.end(), [](const Splice& a, const Splice& b) { return a.offset < b.offset; });
+  std::vector<Splice> undo;
+  std::string out;
+  out.reserve(text->size());
+  std::size_t from = 0;
+  for (Splice& s : splices) {
+    out.append(*text, from, s.offset - from);
+    undo.push_back({out.size(), s.bytes.size(), text->substr(s.offset, s.length)});
+    out += s.bytes;
+    from = s.offset + s.length;
+  }
+  out.append(*text, from, std::string::npos);
+  text->swap(out);
+  return undo;
+}
+
+StoryDocument::StoryDocument(std::string bytes) : bytes_(std::move(bytes)) {
+  Parse();
+  CheckWritable();
+}
+
+namespace {
+
+// The keys the studio edits, as the file spells their names.
+struct KeyNames {
+  explicit KeyNames(bool utf8) : utf8(utf8) {
+    for (auto [gbk, out] : {std::pair{tools::kTextKey, &text}, {tools::kStartKey, &start}, {tools::kEndingKey, &ending}})
+      if (!utf8 || !tools::GbkToUtf8(gbk, out)) *out = gbk;
+  }
+  bool utf8;
+  std::string text, start, ending;
+};
+
+// Where the section after `index` begins: at its header, or at the comment
+// lines right above it, which belong to it.
+std::size_t NextSectionBegins(const store::ProfileLayout& layout, std::size_t index, std::size_t end) {
+  if (index + 1 >= layout.sections.size()) return end;
+  const store::ProfileSection& owner = layout.sections[index];
+  std::size_t begin = layout.sections[index + 1].span.begin;
+  int line = layout.sections[index + 1].line;
+  for (auto k = owner.keys.rbegin(); k != owner.keys.rend() && IsComment(*k) && k->line == line - 1; ++k) {
+    begin = k->span.begin;
+    line = k->line;
+  }
+  return begin;
+}
+
+DocumentKey KeyOf(const store::ProfileLayout& layout, const store::ProfileKeyLine& k, std::size_t offset) {
+  DocumentKey key;
+  key.line_begin = offset + k.span.begin;
+  key.line_end = offset + k.span.end;
+  key.line_next = offset + k.span.next;
+  key.has_value = k.has_value;
+  key.value_begin = offset + Offset(layout.text, k.value);
+  key.value_end = key.value_begin + k.value.size();
+  key.quote = QuoteOf(k.value);
+  const text::Text whole = store::ProfileReadResult(layout, k, k.value.size() + 1);
+  key.value.assign(whole.data(), whole.size());
+  key.line = k.line;
+  return key;
+}
+
+// The first key line of each name the studio edits, as a read meets it.
+void ReadKeys(const store::ProfileLayout& layout, const store::ProfileSection& s, const KeyNames& names,
+              std::size_t offset, DocumentSection* section) {
+  for (const store::ProfileKeyLine& k : s.keys) {
+    std::optional<DocumentKey>* slot = nullptr;
+    if (store::SameNameInFile(k.name, names.text, names.utf8)) slot = &section->text;
+    else if (store::SameNameInFile(k.name, names.start, names.utf8)) slot = &section->start;
+    else if (store::SameNameInFile(k.name, names.ending, names.utf8)) slot = &section->ending;
+    if (slot != nullptr && !slot->has_value()) *slot = KeyOf(layout, k, offset);
+  }
+}
+
+}  // namespace
+
+void StoryDocument::Parse() {
+  const store::ProfileLayout layout = store::ParseProfile(bytes_);
+  // Offsets into UTF-16 would need the file decoded and encoded again: such
+  // a file is only read (see CheckWritable).
+  if (layout.decoded) return;
+  utf8_ = layout.encoding == store::ProfileEncoding::kUtf8;
+  text_offset_ = store::ByteOrderMark(layout.encoding).size();
+  const std::size_t at = text_offset_;  // where the text's offsets lie in the file
+  const KeyNames names(utf8_);
+  std::size_t previous_end = NextSectionBegins(layout, 0, layout.text.size());
+  for (std::size_t i = 1; i < layout.sections.size(); ++i) {
+    const store::ProfileSection& s = layout.sections[i];
+    DocumentSection section;
+    section.name = InGbk(utf8_, s.name);
+    section.line = s.line;
+    section.name_begin = at + Offset(layout.text, s.name);
+    section.name_end = section.name_begin + s.name.size();
+    const std::size_t end = NextSectionBegins(layout, i, layout.text.size());
+    std::size_t content_end = s.span.next;
+    for (const store::ProfileKeyLine& k : s.keys)
+      if (k.span.begin < end) content_end = k.span.next;
+    for (std::size_t p = content_end; p < end; p = store::LineAt(layout.text, p).next) ++section.blank_lines_after;
+    section.extent_begin = at + previous_end;
+    section.extent_end = at + end;
+    section.content_end = at + content_end;
+    ReadKeys(layout, s, names, at, &section);
+    previous_end = end;
+    if (!section.name.empty()) first_.emplace(store::ProfileNameKey(section.name), sections_.size());
+    sections_.push_back(std::move(section));
+  }
+}
+
+const DocumentKey* DocumentSection::Key(std::string_view name) const {
+  const std::optional<DocumentKey>* key = nullptr;
+  if (store::SameProfileName(name, tools::kTextKey)) key = &text;
+  else if (store::SameProfileName(name, tools::kStartKey)) key = &start;
+  else if (store::SameProfileName(name, tools::kEndingKey)) key = &ending;
+  return key != nullptr && key->has_value() ? &**key : nullptr;
+}
+
+const DocumentSection* StoryDocument::Find(std::string_view name) const {
+  const auto found = first_.find(store::ProfileNameKey(name));
+  return found != first_.end() ? &sections_[found->second] : nullptr;
+}
+
+std::vector<const DocumentSection*> StoryDocument::Subtree(std::string_view prefix) const {
+  std::vector<const DocumentSection*> out;
+  for (const DocumentSection& s : sections_)
+    if (IsPathPrefix(prefix, s.name)) out.push_back(&s);
+  return out;
+}
+
+std::string_view StoryDocument::LineBreakAt(std::size_t offset) const {
+  const std::string_view b(bytes_);
+  // The break that ends the line before `offset`.
+  if (offset > text_offset_ && offset <= b.size()) {
+    if (offset >= 2 && b.substr(offset - 2, 2) == "\r\n") return "\r\n";
+    if (b[offset - 1] == '\n') return "\n";
+    if (b[offset - 1] == '\r') return "\r";
+  }
+  const std::size_t first = b.find_first_of("\r\n", text_offset_);
+  if (first != std::string_view::npos) {
+    if (b.substr(first, 2) == "\r\n") return "\r\n";
+    return b.substr(first, 1);
+  }
+  return "\r\n";
+}
+
+bool StoryDocument::ToFile(std::string_view gbk, std::string* out) const {
+  if (!utf8_) {
+    out->assign(gbk);
+    return true;
+  }
+  return tools::GbkToUtf8(gbk, out);
+}
+
+void StoryDocument::CheckWritable() {
+  const store::ProfileEncoding encoding = store::DetectProfileEncoding(bytes_);
+  if (encoding == store::ProfileEncoding::kUtf16Le || encoding == store::ProfileEncoding::kUtf16Be) {
+    readonly_ = Problem{"file_utf16", {}};
+    return;
+  }
+  std::size_t bad = 0;
+  switch (tools::DetectEncoding(bytes_, &bad)) {
+    case tools::FileEncoding::kGbk:
+    case tools::FileEncoding::kUtf8Bom:
+      break;
+    case tools::FileEncoding::kUtf8:
+      readonly_ = Problem{"file_utf8", {}};
+      return;
+    case tools::FileEncoding::kInvalid:
+      readonly_ = Problem{"file_not_gbk", {std::to_string(LineNumberAt(bytes_, bad))}};
+      return;
+  }
+  const std::size_t zero = bytes_.find('\0');
+  if (zero != std::string::npos) {
+    readonly_ = Problem{"file_zero_byte", {std::to_string(LineNumberAt(bytes_, zero))}};
+    return;
+  }
+  for (const DocumentSection& s : sections_) {
+    const DocumentSection* first = Find(s.name);
+    if (first != &s && first != nullptr) {
+      readonly_ = Problem{"file_repeated_section", {tools::ShowGbk(s.name), std::to_string(first->line), std::to_string(s.line)}};
+      return;
+    }
+  }
+}
+
+}  // namespace studio

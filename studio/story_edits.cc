@@ -1,0 +1,261 @@
+// The tree operations as splices of the story file's bytes.
+#include "studio/story_edits.h"
+
+#include <algorithm>
+
+#include "store/profile_lines.h"
+#include "text/text.h"
+#include "tools/encoding.h"
+#include "tools/game_names.h"
+#include "tools/story.h"
+
+namespace studio {
+namespace {
+
+std::string Shown(std::string_view gbk) { return tools::ShowGbk(gbk); }
+
+Problem NoNode(std::string_view path) { return {"no_such_node", {Shown(path)}}; }
+
+bool IsRoot(std::string_view path) { return path == tools::kRootSection; }
+
+// The last character of a path: the choice that leads to the node.
+std::string LastChoice(std::string_view path) {
+  const std::string parent = tools::ParentPath(path);
+  return std::string(path.substr(parent.size()));
+}
+
+std::optional<Problem> CheckText(std::string_view text) {
+  if (text.find_first_of("\r\n") != std::string_view::npos) return Problem{"text_line_break", {}};
+  if (text.find('\0') != std::string_view::npos) return Problem{"text_zero_byte", {}};
+  if (text.size() > kLongestText) return Problem{"text_too_long", {std::to_string(text.size())}};
+  return std::nullopt;
+}
+
+// A choice 1–9 at the end of `path`, under an existing node.
+std::optional<Problem> CheckNewPlace(const StoryDocument& story, std::string_view path) {
+  const std::string parent = tools::ParentPath(path);
+  if (parent.empty()) return Problem{"not_a_path", {Shown(path)}};
+  const std::string choice = LastChoice(path);
+  if (choice == "0") return Problem{"choice_zero", {Shown(path)}};
+  if (choice.size() != 1 || choice[0] < '1' || choice[0] > '9') return Problem{"choice_not_digit", {Shown(path)}};
+  if (story.Find(parent) == nullptr) return Problem{"target_parent_missing", {Shown(path), Shown(parent)}};
+  return std::nullopt;
+}
+
+// The value as the file must hold it so that a read gives `text` back:
+// quoted when a read would take its blanks or its quotes away, and in the
+// quotes a key had before when it had them.
+std::string StoredValue(std::string_view text, char had_quote) {
+  const bool blank_end = !text.empty() && (store::IsProfileBlank(text.front()) || store::IsProfileBlank(text.back()));
+  const bool quoted = text.size() >= 2 && (text[0] == '"' || text[0] == '\'') && text.back() == text[0];
+  if (!blank_end && !quoted && had_quote == 0) return std::string(text);
+  const char q = had_quote != 0 ? had_quote : '"';
+  return q + std::string(text) + q;
+}
+
+// Lines of a new block, each ended with `br`.
+std::string Lines(std::initializer_list<std::string> lines, std::string_view br) {
+  std::string out;
+  for (const std::string& l : lines) out += l + std::string(br);
+  return out;
+}
+
+// A line break first when `offset` ends a file whose last line has none.
+std::string BreakBefore(const StoryDocument& story, std::size_t offset) {
+  const std::string& b = story.bytes();
+  if (offset == b.size() && !b.empty() && b.back() != '\n' && b.back() != '\r') return std::string(story.LineBreakAt(offset));
+  return {};
+}
+
+// Sets key `key` (GBK) of `section` to `text`, adding the key after the
+// section's content when it has none.
+EditResult SetKey(const StoryDocument& story, const DocumentSection& section, const std::optional<DocumentKey>& key,
+                  const char* key_name, std::string_view text) {
+  if (auto problem = CheckText(text)) return *problem;
+  std::string value, name;
+  if (!story.ToFile(StoredValue(text, key && key->has_value ? key->quote : 0), &value) ||
+      !story.ToFile(key_name, &name))
+    return Problem{"text_not_gbk", {Shown(text)}};
+  Edit edit;
+  edit.expect.push_back({section.name, key_name, std::string(text)});
+  if (key && key->has_value) {
+    if (key->value == text) return edit;
+    edit.splices.push_back({key->value_begin, key->value_end - key->value_begin, value});
+  } else if (key) {
+    edit.splices.push_back({key->line_begin, key->line_end - key->line_begin, name + "=" + value});
+  } else {
+    const std::size_t at = section.content_end;
+    edit.splices.push_back({at, 0, BreakBefore(story, at) + Lines({name + "=" + value}, story.LineBreakAt(at))});
+  }
+  return edit;
+}
+
+// The number of blank lines this file puts between sections.
+int SectionGap(const StoryDocument& story) {
+  const auto& sections = story.sections();
+  for (std::size_t i = 0; i + 1 < sections.size(); ++i)
+    if (sections[i].blank_lines_after > 0) return sections[i].blank_lines_after;
+  return 0;
+}
+
+// Where a new section goes after `anchor`'s subtree: after the last of its
+// sections in the file.
+std::size_t AfterSubtree(const StoryDocument& story, std::string_view anchor) {
+  std::size_t at = story.End();
+  std::size_t last_begin = 0;
+  for (const DocumentSection* s : story.Subtree(anchor))
+    if (s->extent_begin >= last_begin) {
+      last_begin = s->extent_begin;
+      at = s->content_end;
+    }
+  return at;
+}
+
+// A new section with its "剧情" at `at`, set apart as this file sets its
+// sections apart.
+Splice NewSection(const StoryDocument& story, std::size_t at, std::string_view path, std::string_view text) {
+  const std::string_view br = story.LineBreakAt(at);
+  std::string name, value, key;
+  story.ToFile(path, &name);
+  story.ToFile(StoredValue(text, 0), &value);
+  story.ToFile(tools::kTextKey, &key);
+  std::string block = BreakBefore(story, at);
+  for (int i = SectionGap(story); i > 0; --i) block += br;
+  block += Lines({"[" + name + "]", key + "=" + value}, br);
+  return {at, 0, block};
+}
+
+// Renames every section of `from`'s subtree to begin with `to`.
+void Rename(const StoryDocument& story, std::string_view from, std::string_view to, Edit* edit) {
+  for (const DocumentSection* s : story.Subtree(from)) {
+    std::string name;
+    story.ToFile(std::string(to) + s->name.substr(from.size()), &name);
+    edit->splices.push_back({s->name_begin, s->name_end - s->name_begin, name});
+  }
+  edit->carry.push_back({std::string(from), std::string(to), false});
+}
+
+// The lowest choice 1–9 under `path` that names no section.
+std::optional<std::string> FreeChild(const StoryDocument& story, std::string_view path) {
+  for (char d = '1'; d <= '9'; ++d) {
+    const std::string child = std::string(path) + d;
+    if (story.Subtree(child).empty()) return child;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+EditResult SetText(const StoryDocument& story, std::string_view path, std::string_view text) {
+  const DocumentSection* section = story.Find(path);
+  if (section == nullptr) return NoNode(path);
+  return SetKey(story, *section, section->text, tools::kTextKey, text);
+}
+
+EditResult SetStart(const StoryDocument& story, std::string_view text) {
+  const DocumentSection* root = story.Find(tools::kRootSection);
+  if (root == nullptr) return NoNode(tools::kRootSection);
+  return SetKey(story, *root, root->start, tools::kStartKey, text);
+}
+
+EditResult SetEnding(const StoryDocument& story, std::string_view text) {
+  const DocumentSection* root = story.Find(tools::kRootSection);
+  if (root == nullptr) return NoNode(tools::kRootSection);
+  return SetKey(story, *root, root->ending, tools::kEndingKey, text);
+}
+
+EditResult AddChild(const StoryDocument& story, std::string_view path, std::string_view text) {
+  if (story.Find(path) == nullptr) return NoNode(path);
+  if (auto problem = CheckText(text)) return *problem;
+  const std::optional<std::string> child = FreeChild(story, path);
+  if (!child) return Problem{"tenth_child", {Shown(path)}};
+  std::string value;
+  if (!story.ToFile(StoredValue(text, 0), &value)) return Problem{"text_not_gbk", {Shown(text)}};
+  Edit edit;
+  edit.splices.push_back(NewSection(story, AfterSubtree(story, path), *child, text));
+  edit.result_path = *child;
+  edit.expect.push_back({*child, tools::kTextKey, std::string(text)});
+  return edit;
+}
+
+EditResult Delete(const StoryDocument& story, std::string_view path) {
+  if (IsRoot(path)) return Problem{"root", {}};
+  if (story.Find(path) == nullptr) return NoNode(path);
+  std::vector<const DocumentSection*> doomed = story.Subtree(path);
+  std::sort(doomed.begin(), doomed.end(),
+            [](const DocumentSection* a, const DocumentSection* b) { return a->extent_begin < b->extent_begin; });
+  Edit edit;
+  for (const DocumentSection* s : doomed) {
+    if (!edit.splices.empty() && edit.splices.back().offset + edit.splices.back().length == s->extent_begin)
+      edit.splices.back().length += s->extent_end - s->extent_begin;
+    else
+      edit.splices.push_back({s->extent_begin, s->extent_end - s->extent_begin, ""});
+  }
+  // Sections removed from the end of the file take the blank lines before
+  // them along, so that adding a node and deleting it again leaves the file
+  // as it was.
+  Splice& last = edit.splices.back();
+  if (last.offset + last.length == story.End()) {
+    for (const DocumentSection& s : story.sections())
+      if (s.extent_end == last.offset && s.content_end < last.offset) {
+        last.length += last.offset - s.content_end;
+        last.offset = s.content_end;
+      }
+  }
+  edit.reset.push_back({std::string(path), tools::kRootSection, true});
+  return edit;
+}
+
+EditResult Move(const StoryDocument& story, std::string_view from, std::string_view to) {
+  if (IsRoot(from)) return Problem{"root", {}};
+  if (story.Find(from) == nullptr) return NoNode(from);
+  if (store::SameProfileName(from, to)) return Problem{"same_place", {Shown(to)}};
+  if (IsPathPrefix(from, to)) return Problem{"into_own_subtree", {Shown(from), Shown(to)}};
+  if (!story.Subtree(to).empty()) return Problem{"target_exists", {Shown(to)}};
+  if (auto problem = CheckNewPlace(story, to)) return *problem;
+  Edit edit;
+  Rename(story, from, to, &edit);
+  edit.result_path = std::string(to);
+  return edit;
+}
+
+EditResult Swap(const StoryDocument& story, std::string_view a, std::string_view b) {
+  if (IsRoot(a) || IsRoot(b)) return Problem{"root", {}};
+  if (story.Find(a) == nullptr) return NoNode(a);
+  if (story.Find(b) == nullptr) return NoNode(b);
+  if (IsPathPrefix(a, b) || IsPathPrefix(b, a)) return Problem{"nested", {Shown(a), Shown(b)}};
+  Edit edit;
+  Rename(story, a, b, &edit);
+  Rename(story, b, a, &edit);
+  edit.result_path = std::string(b);
+  return edit;
+}
+
+EditResult Insert(const StoryDocument& story, std::string_view path, const std::optional<std::string>& text) {
+  if (auto problem = CheckNewPlace(story, path)) return *problem;
+  if (text)
+    if (auto problem = CheckText(*text)) return *problem;
+  const std::string parent = tools::ParentPath(path);
+  const char first = LastChoice(path)[0];
+  Edit edit;
+  // A free place needs no room; a taken one moves up with every later sibling.
+  if (!story.Subtree(path).empty()) {
+    if (!story.Subtree(parent + '9').empty()) return Problem{"tenth_child", {Shown(parent)}};
+    for (char d = '8'; d >= first; --d)
+      if (!story.Subtree(parent + d).empty()) Rename(story, parent + d, parent + static_cast<char>(d + 1), &edit);
+  }
+  if (text) {
+    std::string value;
+    if (!story.ToFile(StoredValue(*text, 0), &value)) return Problem{"text_not_gbk", {Shown(*text)}};
+    // After the choice before it, or right after the parent's own lines.
+    const std::string before = parent + static_cast<char>(first - 1);
+    const std::size_t at = first > '1' && !story.Subtree(before).empty() ? AfterSubtree(story, before)
+                                                                         : story.Find(parent)->content_end;
+    edit.splices.push_back(NewSection(story, at, path, *text));
+    edit.expect.push_back({std::string(path), tools::kTextKey, *text});
+    edit.result_path = std::string(path);
+  }
+  return edit;
+}
+
+}  // namespace studio

@@ -1,0 +1,244 @@
+// The story document's operations on one story written four ways (CR LF,
+// LF and CR line ends in GBK, and CR LF in UTF-8 with a byte order mark):
+// each operation gives exactly the expected bytes, so every unrelated line,
+// comment, blank line and line end stays as it was. Then refusals, files that
+// open read-only, and undo, redo and the groups' paths.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "studio/edit_history.h"
+#include "studio/story_edits.h"
+#include "text/test_hex.h"
+#include "tools/encoding.h"
+
+namespace studio {
+namespace {
+
+using test_support::Hex;
+
+std::string Gbk(const std::string& utf8) {
+  std::string out;
+  EXPECT_TRUE(tools::Utf8ToGbk(utf8, &out)) << utf8;
+  return out;
+}
+
+// A file written with "\n" between lines, in one of the forms operators save.
+struct Form {
+  const char* name;
+  const char* line_break;
+  bool utf8;
+};
+constexpr Form kForms[] = {{"GBK, CR LF", "\r\n", false},
+                           {"GBK, LF", "\n", false},
+                           {"GBK, CR", "\r", false},
+                           {"UTF-8 with BOM, CR LF", "\r\n", true}};
+
+std::string Written(const Form& form, const std::string& lf_utf8) {
+  std::string text;
+  for (char c : lf_utf8) {
+    if (c == '\n')
+      text += form.line_break;
+    else
+      text += c;
+  }
+  return form.utf8 ? "\xEF\xBB\xBF" + text : Gbk(text);
+}
+
+const std::string kStory =
+    u8"; 测试故事\n"
+    u8"[1]\n"
+    u8"开始=你醒了。【1】走【2】停\n"
+    u8"结束=你出来了。\n"
+    u8"\n"
+    u8"; 第一条路\n"
+    u8"[11]\n"
+    u8"剧情=你走进森林。【1】左\n"
+    u8"作者备注=别删\n"
+    u8"\n"
+    u8"[111]\n"
+    u8"剧情=你出来了。\n"
+    u8"\n"
+    u8"[12]\n"
+    u8"剧情 = 你停下了。\n";
+
+// kStory with the first occurrence of `from` replaced by `to`.
+std::string Changed(const std::string& from, const std::string& to) {
+  std::string out = kStory;
+  const std::size_t at = out.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return out.replace(at, from.size(), to);
+}
+
+using Operation = std::function<EditResult(const StoryDocument&)>;
+
+struct Case {
+  const char* name;
+  Operation op;
+  std::string expected;  // LF, UTF-8
+};
+
+TEST(StoryEdits, EachOperationChangesOnlyItsLinesInEveryFileForm) {
+  const std::vector<Case> cases = {
+      {"set a text", [](auto& d) { return SetText(d, "11", Gbk(u8"新的路")); },
+       Changed(u8"剧情=你走进森林。【1】左", u8"剧情=新的路")},
+      {"a text with blanks at its ends is quoted, the blanks around = stay",
+       [](auto& d) { return SetText(d, "12", Gbk(u8" 留白 ")); }, Changed(u8"剧情 = 你停下了。", u8"剧情 = \" 留白 \"")},
+      {"a text in quotes keeps them", [](auto& d) { return SetText(d, "12", Gbk(u8"\"引号\"")); },
+       Changed(u8"剧情 = 你停下了。", u8"剧情 = \"\"引号\"\"")},
+      {"the start text", [](auto& d) { return SetStart(d, Gbk(u8"开始了")); },
+       Changed(u8"开始=你醒了。【1】走【2】停", u8"开始=开始了")},
+      {"the ending text", [](auto& d) { return SetEnding(d, Gbk(u8"完")); }, Changed(u8"结束=你出来了。", u8"结束=完")},
+      {"a child goes after its parent's subtree, set apart like the others",
+       [](auto& d) { return AddChild(d, "11", Gbk(u8"左边")); },
+       Changed(u8"剧情=你出来了。\n", u8"剧情=你出来了。\n\n[112]\n剧情=左边\n")},
+      {"a child at the end of the file", [](auto& d) { return AddChild(d, "1", Gbk(u8"第三条")); },
+       kStory + u8"\n[13]\n剧情=第三条\n"},
+      {"delete takes the subtree and the comment above it",
+       [](auto& d) { return Delete(d, "11"); },
+       u8"; 测试故事\n[1]\n开始=你醒了。【1】走【2】停\n结束=你出来了。\n\n[12]\n剧情 = 你停下了。\n"},
+      {"delete at the end of the file takes the blank line before it",
+       [](auto& d) { return Delete(d, "12"); }, Changed(u8"剧情=你出来了。\n\n[12]\n剧情 = 你停下了。\n", u8"剧情=你出来了。\n")},
+      {"move renames the node and its subtree, nothing else", [](auto& d) { return Move(d, "11", "13"); },
+       u8"; 测试故事\n[1]\n开始=你醒了。【1】走【2】停\n结束=你出来了。\n\n; 第一条路\n[13]\n剧情=你走进森林。【1】左\n"
+       u8"作者备注=别删\n\n[131]\n剧情=你出来了。\n\n[12]\n剧情 = 你停下了。\n"},
+      {"swap", [](auto& d) { return Swap(d, "11", "12"); },
+       u8"; 测试故事\n[1]\n开始=你醒了。【1】走【2】停\n结束=你出来了。\n\n; 第一条路\n[12]\n剧情=你走进森林。【1】左\n"
+       u8"作者备注=别删\n\n[121]\n剧情=你出来了。\n\n[11]\n剧情 = 你停下了。\n"},
+      {"insert shifts the later siblings and adds the node after its parent",
+       [](auto& d) { return Insert(d, "11", Gbk(u8"新的第一条")); },
+       u8"; 测试故事\n[1]\n开始=你醒了。【1】走【2】停\n结束=你出来了。\n\n[11]\n剧情=新的第一条\n\n; 第一条路\n[12]\n"
+       u8"剧情=你走进森林。【1】左\n作者备注=别删\n\n[121]\n剧情=你出来了。\n\n[13]\n剧情 = 你停下了。\n"},
+      {"insert without a text only makes room", [](auto& d) { return Insert(d, "12", std::nullopt); },
+       Changed(u8"[12]", u8"[13]")},
+  };
+  for (const Form& form : kForms) {
+    for (const Case& c : cases) {
+      const StoryDocument story(Written(form, kStory));
+      ASSERT_FALSE(story.readonly()) << form.name << ": " << Describe(*story.readonly(), Language::kEnglish);
+      const EditResult result = c.op(story);
+      ASSERT_TRUE(std::holds_alternative<Edit>(result))
+          << form.name << ": " << c.name << ": " << Describe(std::get<Problem>(result), Language::kEnglish);
+      EditHistory history(story.bytes());
+      ASSERT_FALSE(history.Apply(std::get<Edit>(result), GroupChoice::kFollow)) << c.name;
+      EXPECT_EQ(Hex(history.document().bytes()), Hex(Written(form, c.expected))) << form.name << ": " << c.name;
+      // Undo gives the file back byte for byte.
+      ASSERT_TRUE(history.Undo());
+      EXPECT_EQ(Hex(history.document().bytes()), Hex(story.bytes())) << form.name << ": " << c.name;
+    }
+  }
+}
+
+TEST(StoryEdits, ASectionWithoutTextGetsItsKeyAfterItsContent) {
+  const std::string file = Gbk(u8"[1]\r\n开始=a\r\n\r\n[11]\r\n; 还没写\r\n\r\n[12]\r\n剧情=b");
+  const StoryDocument story(file);
+  EditHistory history(file);
+  ASSERT_FALSE(history.Apply(std::get<Edit>(SetText(story, "11", Gbk(u8"写好了"))), GroupChoice::kFollow));
+  EXPECT_EQ(history.document().bytes(), Gbk(u8"[1]\r\n开始=a\r\n\r\n[11]\r\n; 还没写\r\n剧情=写好了\r\n\r\n[12]\r\n剧情=b"));
+  // A file without a final line break gets one before a new section.
+  const StoryDocument now(history.document().bytes());
+  ASSERT_FALSE(history.Apply(std::get<Edit>(AddChild(now, "1", "c")), GroupChoice::kFollow));
+  EXPECT_EQ(history.document().bytes(),
+            Gbk(u8"[1]\r\n开始=a\r\n\r\n[11]\r\n; 还没写\r\n剧情=写好了\r\n\r\n[12]\r\n剧情=b\r\n\r\n[13]\r\n剧情=c\r\n"));
+}
+
+TEST(StoryEdits, RefusalsSayWhyAndChangeNothing) {
+  std::string nine = Gbk(u8"[1]\r\n开始=a\r\n");
+  for (char d = '1'; d <= '9'; ++d) nine += std::string("[1") + d + "]\r\n" + Gbk(u8"剧情=x") + "\r\n";
+  const StoryDocument story(Gbk(kStory)), full(nine);
+  struct Refusal {
+    EditResult result;
+    const char* code;
+  };
+  const std::vector<Refusal> refusals = {
+      {SetText(story, "19", "x"), "no_such_node"},
+      {Delete(story, "1"), "root"},
+      {Move(story, "1", "13"), "root"},
+      {Move(story, "11", "111"), "into_own_subtree"},
+      {Move(story, "11", "12"), "target_exists"},
+      {Move(story, "11", "10"), "choice_zero"},
+      {Move(story, "11", "1a"), "choice_not_digit"},
+      {Move(story, "11", "151"), "target_parent_missing"},
+      {Swap(story, "11", "111"), "nested"},
+      {SetText(story, "11", "a\nb"), "text_line_break"},
+      {SetText(story, "11", "a\rb"), "text_line_break"},
+      {SetText(story, "11", std::string(10240, 'x')), "text_too_long"},
+      {AddChild(full, "1", "x"), "tenth_child"},
+      {Insert(full, "13", std::string("x")), "tenth_child"},
+      {Insert(story, "10", std::string("x")), "choice_zero"},
+  };
+  for (const Refusal& r : refusals) {
+    ASSERT_TRUE(std::holds_alternative<Problem>(r.result)) << r.code;
+    EXPECT_EQ(std::get<Problem>(r.result).code, r.code);
+    EXPECT_FALSE(Describe(std::get<Problem>(r.result), Language::kChinese).empty());
+  }
+  // The longest text the plugins read whole is taken.
+  EXPECT_TRUE(std::holds_alternative<Edit>(SetText(story, "11", std::string(10239, 'x'))));
+}
+
+TEST(StoryEdits, FilesTheStudioCannotWriteBackSafelyOpenReadOnly) {
+  struct ReadOnly {
+    std::string file;
+    const char* code;
+  };
+  const std::vector<ReadOnly> cases = {
+      {Gbk(u8"[1]\r\n开始=a\r\n[11]\r\n剧情=b\r\n[11]\r\n剧情=c\r\n"), "file_repeated_section"},
+      {u8"[1]\r\n开始=你好\r\n", "file_utf8"},
+      {std::string("\xFF\xFE[\0" "1\0]\0", 8), "file_utf16"},
+      {"[1]\r\n\x80\x80\r\n", "file_not_gbk"},
+      {std::string("[1]\r\nk=a\0b\r\n", 12), "file_zero_byte"},
+  };
+  for (const ReadOnly& c : cases) {
+    const StoryDocument story(c.file);
+    ASSERT_TRUE(story.readonly()) << c.code;
+    EXPECT_EQ(story.readonly()->code, c.code);
+  }
+}
+
+TEST(EditHistory, UndoRedoAndWhereGroupsWillStand) {
+  const std::string file = Gbk(kStory);
+  EditHistory history(file);
+  EXPECT_FALSE(history.dirty());
+  const auto apply = [&](EditResult r, GroupChoice g = GroupChoice::kFollow) {
+    ASSERT_TRUE(std::holds_alternative<Edit>(r));
+    ASSERT_FALSE(history.Apply(std::get<Edit>(r), g));
+  };
+  apply(Move(history.document(), "11", "13"));
+  EXPECT_EQ(history.revision(), 1);
+  EXPECT_TRUE(history.dirty());
+  EXPECT_EQ(history.GroupPath("111"), "131");
+  EXPECT_EQ(history.GroupPath("12"), "12");
+  apply(Swap(history.document(), "12", "13"));
+  EXPECT_EQ(history.GroupPath("111"), "121");
+  EXPECT_EQ(history.GroupPath("12"), "13");
+  ASSERT_TRUE(history.Undo());
+  EXPECT_EQ(history.GroupPath("111"), "131");
+  ASSERT_TRUE(history.Undo());
+  EXPECT_FALSE(history.dirty());
+  EXPECT_EQ(history.GroupPath("111"), "111");
+  ASSERT_TRUE(history.Redo());
+  EXPECT_EQ(history.GroupPath("111"), "131");
+
+  // A delete sends the groups in the subtree to the start, unless undone.
+  apply(Delete(history.document(), "13"));
+  EXPECT_EQ(history.GroupPath("111"), "1");
+  ASSERT_TRUE(history.Undo());
+  EXPECT_EQ(history.GroupPath("111"), "131");
+
+  // After a save, undoing a move takes the groups back.
+  history.MarkSaved();
+  EXPECT_EQ(history.GroupPath("131"), "131");
+  ASSERT_TRUE(history.Undo());
+  EXPECT_EQ(history.GroupPath("131"), "111");
+  EXPECT_EQ(history.document().bytes(), file);
+
+  // Groups left where they are.
+  apply(Move(history.document(), "12", "13"), GroupChoice::kLeave);
+  EXPECT_EQ(history.GroupPath("12"), "12");
+  EXPECT_FALSE(history.can_redo());
+}
+
+}  // namespace
+}  // namespace studio

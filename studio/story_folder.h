@@ -1,0 +1,69 @@
+// The files the studio reaches: the story files and the main configuration
+// file of one run directory's configuration root, and the studio's own
+// backups and drafts in "config/Veldrin/.studio", which the plugins never
+// read (they read only "<name>.ini"). Story names are GBK, as the plugins
+// take them; paths are as the platform names files (natively UTF-8, on
+// Windows the ANSI code page).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "studio/problem.h"
+
+namespace studio {
+
+// The backups kept of each story.
+constexpr int kKeptBackups = 10;
+
+// A draft: unsaved edits of a story, kept on disk.
+struct Draft {
+  std::string bytes;
+  std::string saved_at;      // local time, "2026-12-12 14:03:11"
+  std::string base_digest;   // of the file the edits were made on
+};
+
+class StoryFolder {
+ public:
+  explicit StoryFolder(std::string run_dir);
+  // The folder of a configuration root itself (the folder of the main
+  // configuration file).
+  static StoryFolder ForRoot(std::string root);
+
+  const std::string& root() const { return root_; }
+  const std::string& main_config() const { return main_config_; }
+
+  // The names of the stories below the root: every ".ini" file but the main
+  // configuration file, folders joined with "\", sorted.
+  std::vector<std::string> Stories() const;
+  // The story file of a name, or nothing for a name the plugins refuse.
+  std::optional<std::string> StoryPath(std::string_view name) const;
+
+  // The whole file; nothing when it does not exist or cannot be read
+  // (`problem` says which).
+  static std::optional<std::string> Read(const std::string& path, Problem* problem);
+
+  // Writes the story durably, after keeping the file it replaces among the
+  // backups; `backup` names the backup (empty when there was no file).
+  std::optional<Problem> Save(std::string_view name, std::string_view bytes, std::string* backup) const;
+
+  std::optional<Draft> ReadDraft(std::string_view name) const;
+  std::optional<Problem> WriteDraft(std::string_view name, std::string_view bytes, std::string_view base) const;
+  void RemoveDraft(std::string_view name) const;
+
+ private:
+  std::string StudioPath(std::string_view folder, std::string_view name, std::string_view suffix) const;
+  std::optional<Problem> Backup(std::string_view name, const std::string& path, std::string* backup) const;
+
+  StoryFolder() = default;
+
+  std::string root_;
+  std::string main_config_;
+};
+
+// A short digest of a file's bytes, to tell whether a file changed.
+std::string Digest(std::string_view bytes);
+
+}  // namespace studio

@@ -1,0 +1,47 @@
+// The story as the page sees it: every node with its text, its kind (as the
+// step plugin walks the tree, or a section without text), its lines and its
+// place in the tree, and the difference between two states, in JSON (UTF-8).
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "studio/story_document.h"
+#include "tools/check.h"
+
+namespace studio {
+
+// One node, GBK.
+struct StoryNode {
+  std::string path, text, parent;  // parent: empty for the root and sections outside the tree
+  const char* kind = "";           // root, way_on, dead_end, ending, unreached, no_text
+  int line = 0, text_line = 0;
+  std::vector<std::string> children;  // in choice order
+
+  bool operator==(const StoryNode& o) const {
+    return path == o.path && text == o.text && parent == o.parent && std::string_view(kind) == o.kind &&
+           line == o.line && text_line == o.text_line && children == o.children;
+  }
+};
+
+// By path as the file spells it.
+using StoryNodes = std::map<std::string, StoryNode>;
+
+// Every section whose name is a path (it begins with the root "1"), and the
+// root in any case.
+StoryNodes NodesOf(const StoryDocument& document);
+
+nlohmann::json NodeJson(const StoryNode& node);
+
+// The nodes of `after` that are new or differ from `before`, and the paths
+// of `before` that are gone.
+void NodeChanges(const StoryNodes& before, const StoryNodes& after, nlohmann::json* changed, nlohmann::json* removed);
+
+// A diagnostic of the checker, with the path of the node it is about when
+// its line lies in one of the document's sections (`document` may be null).
+nlohmann::json DiagnosticJson(const tools::Diagnostic& d, const StoryDocument* document);
+
+}  // namespace studio

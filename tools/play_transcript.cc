@@ -1,0 +1,67 @@
+// The console transcript of a playtest and its events for the studio.
+#include "tools/play_transcript.h"
+
+#include <nlohmann/json.hpp>
+
+#include "tools/console.h"
+#include "tools/encoding.h"
+
+namespace tools {
+namespace {
+
+class Console : public Transcript {
+ public:
+  void Reply(const char* gbk) override {
+    if (gbk == nullptr)
+      Say(u8"（无回复）\n");
+    else if (*gbk == '\0')
+      Say(u8"（空回复）\n");
+    else
+      Say(Shown(gbk) + "\n");
+  }
+  void Post(std::string_view group, std::string_view gbk) override {
+    Say(u8"【发到群 " + Shown(group) + u8"】" + Shown(gbk) + "\n");
+  }
+  void Note(std::string_view utf8) override { Say(utf8); }
+  void Refused(std::string_view utf8) override { Say(utf8); }
+  void Problem(std::string_view utf8) override { SayError(utf8); }
+  void Ready() override {}
+};
+
+class Events : public Transcript {
+ public:
+  // A host that posts nothing for a missing or empty reply: no event either.
+  void Reply(const char* gbk) override {
+    if (gbk != nullptr && *gbk != '\0') Emit({{"type", "reply"}, {"text", Shown(gbk)}});
+  }
+  void Post(std::string_view group, std::string_view gbk) override {
+    Emit({{"type", "post"}, {"group", Shown(group)}, {"text", Shown(gbk)}});
+  }
+  void Note(std::string_view) override {}
+  void Refused(std::string_view utf8) override { Problem(utf8); }
+  void Problem(std::string_view utf8) override {
+    std::string text(utf8);
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    Emit({{"type", "error"}, {"text", text}});
+  }
+  void Ready() override { Emit({{"type", "ready"}}); }
+
+ private:
+  static void Emit(const nlohmann::json& event) {
+    Say(event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+  }
+};
+
+}  // namespace
+
+std::string Shown(std::string_view gbk) {
+  std::string out;
+  for (char c : ShowGbk(gbk))
+    if (c != '\r') out += c;
+  return out;
+}
+
+std::unique_ptr<Transcript> ConsoleTranscript() { return std::make_unique<Console>(); }
+std::unique_ptr<Transcript> EventTranscript() { return std::make_unique<Events>(); }
+
+}  // namespace tools
