@@ -89,9 +89,11 @@ export class App {
   }
 
   changed({ answer, reshaped }) {
-    this.map.update(answer.changed.map((n) => n.path), reshaped, this.selected);
+    // A selected node that went away (deleted, moved, undone) leaves the
+    // selection on its nearest remaining ancestor.
+    const kept = this.map.update(answer.changed.map((n) => n.path), reshaped, this.selected);
     this.search.run();
-    if (this.selected && !this.session.doc.nodes.has(this.selected)) this.select(this.session.doc.roots()[0], false);
+    if (this.selected && !this.session.doc.nodes.has(this.selected)) this.select(kept || this.session.doc.roots()[0], false);
     else this.nodePanel.show(this.selected);
     if (!$('groups-panel').hidden) this.groups.refresh();  // whether each progress is still a node
     this.afterChange();
@@ -127,7 +129,8 @@ export class App {
   }
 
   async offerDraft(draft) {
-    const choice = await ask(t('draft.title'), t('draft.message', { saved_at: draft.saved_at }), [
+    const message = t('draft.message', { saved_at: draft.saved_at }) + (draft.file_changed ? `\n\n${t('draft.file_changed')}` : '');
+    const choice = await ask(t('draft.title'), message, [
       { label: t('draft.restore'), value: 'restore', primary: true },
       { label: t('draft.discard'), value: 'discard' }]);
     if (choice) await this.session.draft(choice).catch((e) => this.report(e));

@@ -48,22 +48,27 @@ export class MapView extends EventTarget {
 
   // After an edit: new labels for the changed nodes; when the shape changed,
   // a new layout that keeps `anchor` (or its nearest remaining ancestor)
-  // where it was on screen, so the map does not jump.
+  // where it was on screen, so the map does not jump. Returns the path kept
+  // in place, or null.
   update(changedPaths, reshaped, anchor) {
     for (const path of changedPaths) this.labels.delete(path);
+    let kept = this.layout.index.has(anchor) ? anchor : null;
     if (reshaped) {
       const old = this.layout;
       let at = old.index.get(anchor);
       while (at !== undefined && at >= 0 && !this.doc.nodes.has(old.items[at].path)) at = old.items[at].parent;
       this.layout = this.measure('map-layout', () => layoutStory(this.doc));
+      kept = null;
       if (at !== undefined && at >= 0) {
         const before = old.items[at];
         const after = this.item(before.path);
         this.view.x += (before.x - after.x) * this.view.k;
         this.view.y += (before.y - after.y) * this.view.k;
+        kept = before.path;
       }
     }
     this.requestDraw();
+    return kept;
   }
 
   // Selects `path`; centres it when asked, or when it lies outside the view.

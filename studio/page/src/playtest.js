@@ -47,7 +47,8 @@ export class Playtest {
       this.id = answer.session;
       this.show(answer.events);
       this.showState(true);
-      $('play-line').focus();
+      if (answer.alive === false) this.ended();
+      else $('play-line').focus();
     } catch (e) {
       this.report(e);
     }

@@ -65,7 +65,7 @@ export class Session extends EventTarget {
     for (const flush of this.beforeChange) flush();
     return this.enqueue(async () => {
       const answer = await this.api.post('/api/save', { story: this.name, revision: this.doc.revision, overwrite });
-      this.doc.saved(answer.saved_revision);
+      this.doc.saved(answer);
       this.dispatchEvent(new CustomEvent('saved', { detail: { answer } }));
       return answer;
     });

@@ -9,7 +9,6 @@ export class StoryDoc {
     this.readonly = json.readonly;
     this.encoding = json.encoding;
     this.draft = json.draft;
-    this.savedRevision = json.saved_revision;
     this.takeState(json);
   }
 
@@ -36,9 +35,11 @@ export class StoryDoc {
     return reshaped;
   }
 
-  saved(revision) {
-    this.savedRevision = revision;
-    this.dirty = this.revision !== revision;
+  // A save's answer: the revision saved, and whether the document is still
+  // dirty (it is not, unless it changed while the file was written).
+  saved(answer) {
+    this.revision = answer.revision;
+    this.dirty = answer.dirty;
   }
 
   node(path) {
