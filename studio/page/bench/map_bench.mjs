@@ -1,14 +1,16 @@
-// The map at 10,000 nodes in headless Chromium: time from opening the page to
-// the whole map drawn, frame times while panning and zooming, and the time
-// from an edit to the map drawn again. Medians and 95th percentiles; the
-// figures go into BENCHMARKS.md. Run by scripts/bench-page.
-import { launch } from '../tests/browser.mjs';
-import { routeFixture } from '../tests/fixture_api.mjs';
+// The map at 10,000 nodes in headless Chromium, served by a real veldrin
+// studio: time from opening the page to the whole map drawn, frame times
+// while panning and zooming, and the time from an edit to the map drawn
+// again. Medians and 95th percentiles; the figures go into BENCHMARKS.md.
+// Run by scripts/bench-page.
+import { join } from 'node:path';
+import { writeGbk } from '../tests/gbk.mjs';
+import { openStudio } from '../tests/steps.mjs';
 import { makeStory } from '../tests/story_gen.mjs';
 
 const kNodes = Number(process.env.BENCH_NODES || 10000);
 const kOpenRuns = 7;
-const origin = 'http://127.0.0.1:9';
+const kStory = '万个节点';
 
 const percentile = (values, p) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -19,15 +21,16 @@ const row = (what, values, goal) =>
     percentile(values, 0.95).toFixed(1).padStart(8)} | ${goal.padEnd(8)} |`);
 
 const story = makeStory(kNodes);
-const browser = await launch('bench');
-await routeFixture(browser.context, origin, story);
-const { page } = browser;
+const session = await openStudio('bench', (run) => writeGbk(join(run, 'config', 'Veldrin', `${kStory}.ini`), story.ini),
+                                 { hash: `#story=${encodeURIComponent(kStory)}` });
+const { browser, page, studio } = session;
 
 // Opening: navigation start to the end of the first drawing of the whole
 // story (document fetched, laid out and drawn).
 const opened = [], layouts = [];
 for (let i = 0; i < kOpenRuns; i++) {
-  await page.goto(`${origin}/`);
+  // A query of its own each time: a new URL, so a whole new page.
+  await page.goto(`${studio.origin}/?open=${i}#story=${encodeURIComponent(kStory)}`);
   await page.waitForFunction((n) => document.getElementById('map').dataset.nodes === String(n), kNodes);
   opened.push(await page.evaluate(() => {
     const draw = performance.getEntriesByName('map-draw')[0];
@@ -80,8 +83,9 @@ for (const [scale, keys] of scales) {
   results.push([`zoom, ${scale}`, await frames(keys, zoom)]);
 }
 
-// Edits: from the click to the map drawn with the answer (the request, the
-// answer applied, a new layout when the shape changed, the drawing).
+// Edits: from the click to the map drawn with the answer (the request and
+// the server's work, the answer applied, a new layout when the shape changed,
+// the drawing).
 async function edit(action) {
   return page.evaluate((action) => new Promise((resolve) => {
     const map = document.getElementById('map');
@@ -121,3 +125,4 @@ for (const [name, r] of results) {
 row('add a choice → map drawn again', added, '≤ 100');
 row('text sent → map drawn again', typed, '≤ 100');
 await browser.close();
+await studio.stop();

@@ -1,8 +1,8 @@
 // A story of any size for the map's tests and benchmark: a tree grown breadth
 // first with one to three choices per node, the same every time. Gives the
-// story file's text and the nodes as the API describes them.
+// story file's text and its nodes (path, text, parent, children).
 const kPlaces = ['森林', '小河', '山洞', '木桥', '村庄', '古塔', '沼泽', '山谷', '废墟'];
-export const kEnding = '你终于走出了迷雾，回到了家。';
+const kEnding = '你终于走出了迷雾，回到了家。';
 
 export function makeStory(count) {
   let seed = 12345;
@@ -25,20 +25,11 @@ export function makeStory(count) {
     const choices = node.children.map((path, c) => `【${c + 1}】去${kPlaces[(i + c + 1) % kPlaces.length]}`).join('');
     if (node.children.length > 0) node.text = `第${i}段：你来到${place}。${choices}`;
     else node.text = i % 3 === 0 ? kEnding : `第${i}段：${place}里起了大雾，你再也没有走出去。`;
-    node.kind = i === 0 ? 'root' : node.children.length ? 'way_on' : node.text === kEnding ? 'ending' : 'dead_end';
   });
   const start = `你在${kPlaces[0]}边醒来。【1】向前【2】向左【3】向右`;
   let ini = `[1]\r\n开始=${start}\r\n结束=${kEnding}\r\n\r\n`;
-  let line = 5;
-  for (const node of nodes.slice(1)) {
-    node.line = line;
-    node.text_line = line + 1;
-    ini += `[${node.path}]\r\n剧情=${node.text}\r\n\r\n`;
-    line += 3;
-  }
-  nodes[0].line = 1;
-  nodes[0].text_line = 0;
+  for (const node of nodes.slice(1)) ini += `[${node.path}]\r\n剧情=${node.text}\r\n\r\n`;
   nodes[0].text = '';
   for (const node of nodes) node.parent = node.path === '1' ? null : node.path.slice(0, -1);
-  return { ini, start, ending: kEnding, nodes };
+  return { ini, nodes };
 }

@@ -7,68 +7,14 @@ import assert from 'node:assert/strict';
 import { appendFileSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { launch } from './browser.mjs';
 import { gbk, writeGbk } from './gbk.mjs';
-import { copyRunDir, startStudio } from './studio_server.mjs';
+import { startStudio } from './studio_server.mjs';
+import { answerPrompt, children, close, openPage, openStudio, selectNode, shown, typeText } from './steps.mjs';
 
 const kStory = '迷雾森林';
 const kWolves = '[1112]\r\n剧情=火光在雾中格外显眼，引来了一群饥饿的狼。\r\n';
 const storyFile = (run, name = kStory) => join(run, 'config', 'Veldrin', `${name}.ini`);
 const configFile = (run) => join(run, 'config', 'Veldrin', '生存配置.ini');
-
-// The studio on a fresh copy of the examples (changed first by `prepare`),
-// and the page opened on the address it printed.
-async function openStudio(name, prepare = () => {}) {
-  const run = copyRunDir(process.env.STUDIO_EXAMPLES, name);
-  prepare(run);
-  const studio = await startStudio(run);
-  const browser = await launch(name);
-  await openPage(browser.page, studio);
-  return { run, studio, origins: [studio.origin], browser, page: browser.page };
-}
-
-async function openPage(page, studio) {
-  await page.goto(studio.url);
-  await page.waitForFunction(() => Number(document.getElementById('map').dataset.nodes) > 0);
-}
-
-// Ends the session; every request went to the studio, and the page's scripts
-// raised nothing.
-async function close({ studio, origins, browser }) {
-  const outside = browser.requests.filter((url) => !origins.some((origin) => url.startsWith(`${origin}/`)));
-  const errors = browser.errors.map(String);
-  await browser.close();
-  await studio.stop();
-  assert.deepEqual(outside, [], 'requests that left the studio');
-  assert.deepEqual(errors, [], 'errors in the page');
-}
-
-async function selectNode(page, path) {
-  await page.fill('#search', path);
-  await page.press('#search', 'Enter');
-  await shown(page, path);
-}
-
-async function shown(page, path) {
-  await page.waitForFunction((p) => document.getElementById('node-path').textContent === p, path);
-}
-
-// Types a node's text and waits until the server has it.
-async function typeText(page, text) {
-  const revision = await page.getAttribute('#map', 'data-revision');
-  await page.fill('#node-text', text);
-  await page.locator('#node-text').blur();
-  await page.waitForFunction((r) => document.getElementById('map').dataset.revision !== r, revision);
-}
-
-async function children(page) {
-  return page.$$eval('#children li', (items) => items.map((li) => li.dataset.path));
-}
-
-async function answerPrompt(page, button) {
-  await page.waitForSelector('#prompt[open]');
-  await page.click(`#prompt button:text-is("${button}")`);
-}
 
 test('edit a text, add a choice, renumber a subtree, undo and redo, save: the file as it must be', async () => {
   const s = await openStudio('edit-and-save');

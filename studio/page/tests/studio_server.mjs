@@ -31,7 +31,7 @@ export async function startStudio(runDir, { wine = false } = {}) {
   const port = await freePort();
   const dir = wine ? `Z:${runDir.replaceAll('/', '\\')}` : runDir;
   const args = ['studio', '--dir', dir, '--port', String(port), '--no-browser'];
-  const child = wine ? spawn('wine', [process.env.VELDRIN_EXE, ...args]) : spawn(process.env.VELDRIN, args);
+  const child = wine ? spawn(process.env.WINE, [process.env.VELDRIN_EXE, ...args]) : spawn(process.env.VELDRIN, args);
   let output = '';
   const url = await new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error(`veldrin studio printed no address in 60 s:\n${output}`)), 60000);

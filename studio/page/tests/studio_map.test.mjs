@@ -1,31 +1,29 @@
-// The page alone, in Chromium, against the stand-in server of
-// fixture_api.mjs: the map of a story of 10,000 nodes, and typing with an
-// input method.
+// The map of a story of 10,000 nodes, and typing with an input method, in
+// the page of a real veldrin studio.
 import assert from 'node:assert/strict';
+import { join } from 'node:path';
 import { test } from 'node:test';
-import { launch } from './browser.mjs';
-import { routeFixture } from './fixture_api.mjs';
+import { writeGbk } from './gbk.mjs';
+import { close, openStudio } from './steps.mjs';
 import { makeStory } from './story_gen.mjs';
 
-const origin = 'http://127.0.0.1:9';  // routed inside the browser: nothing listens there
+const kStory = '万个节点';
 
-async function openFixture(name, story, hash = '') {
-  const browser = await launch(name);
-  const state = await routeFixture(browser.context, origin, story);
-  await browser.page.goto(`${origin}/${hash}`);
-  await browser.page.waitForFunction((n) => document.getElementById('map').dataset.nodes === String(n),
-                                     story.nodes.length);
-  return { browser, page: browser.page, state };
+// The examples with the generated `story` beside them, opened at `node` (or
+// at the start).
+async function openStory(name, story, node) {
+  const s = await openStudio(name, (run) => writeGbk(join(run, 'config', 'Veldrin', `${kStory}.ini`), story.ini),
+                             { hash: `#${new URLSearchParams(node ? { story: kStory, node } : { story: kStory })}` });
+  await s.page.waitForFunction((n) => document.getElementById('map').dataset.nodes === String(n), story.nodes.length);
+  return s;
 }
 
-function assertStayedHome(browser) {
-  assert.deepEqual(browser.requests.filter((url) => !url.startsWith(`${origin}/`)), []);
-  assert.deepEqual(browser.errors, []);
-}
+const edits = (browser) => browser.requests.filter((url) => new URL(url).pathname === '/api/edit');
 
 test('a story of 10,000 nodes: drawn whole, searched, selected on the map', async () => {
   const story = makeStory(10000);
-  const { browser, page } = await openFixture('map-10000', story);
+  const s = await openStory('map-10000', story);
+  const { browser, page } = s;
   try {
     await browser.shot('opened');
     // A text finds every node that holds it.
@@ -68,16 +66,16 @@ test('a story of 10,000 nodes: drawn whole, searched, selected on the map', asyn
     await page.keyboard.press('0');  // the whole story
     await drawn();
     await browser.shot('whole-story');
-    assertStayedHome(browser);
   } finally {
-    await browser.close();
+    await close(s);
   }
 });
 
 test('an input method composing: nothing is sent and no key acts until the text is committed', async () => {
   const story = makeStory(40);
   const node = story.nodes[5];
-  const { browser, page, state } = await openFixture('input-method', story, `#node=${node.path}`);
+  const s = await openStory('input-method', story, node.path);
+  const { browser, page } = s;
   try {
     await page.click('#node-text');
     await page.keyboard.press('End');
@@ -85,16 +83,20 @@ test('an input method composing: nothing is sent and no key acts until the text 
     await cdp.send('Input.imeSetComposition', { text: 'ni', selectionStart: 2, selectionEnd: 2 });
     await page.keyboard.press('Control+s');
     await page.waitForTimeout(800);  // longer than the pause after which typing is sent
-    assert.deepEqual(state.edits, []);
+    assert.deepEqual(edits(browser), []);
     assert.equal(await page.inputValue('#node-text'), `${node.text}ni`);
     await browser.shot('composing');
     await cdp.send('Input.insertText', { text: '你' });
     await page.waitForFunction(() => !document.getElementById('unsaved').hidden);
-    assert.deepEqual(state.edits.map((e) => [e.op, e.path, e.text]), [['set_text', node.path, `${node.text}你`]]);
+    assert.equal(edits(browser).length, 1);
+    const sent = await page.evaluate(async ([story, path]) => {
+      const doc = await (await fetch(`/api/story?name=${encodeURIComponent(story)}`)).json();
+      return doc.nodes.find((n) => n.path === path).text;
+    }, [kStory, node.path]);
+    assert.equal(sent, `${node.text}你`);
     assert.equal(await page.textContent('#node-count'), `${Array.from(node.text).length + 1} 字`);
     await browser.shot('committed');
-    assertStayedHome(browser);
   } finally {
-    await browser.close();
+    await close(s);
   }
 });
