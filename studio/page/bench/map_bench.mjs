@@ -17,7 +17,7 @@ const percentile = (values, p) => {
   return sorted[Math.min(sorted.length - 1, Math.floor((sorted.length - 1) * p))];
 };
 const row = (what, values, goal) =>
-  console.log(`| ${what.padEnd(44)} | ${percentile(values, 0.5).toFixed(1).padStart(8)} | ${
+  console.log(`| ${what.padEnd(54)} | ${percentile(values, 0.5).toFixed(1).padStart(8)} | ${
     percentile(values, 0.95).toFixed(1).padStart(8)} | ${goal.padEnd(8)} |`);
 
 const story = makeStory(kNodes);
@@ -94,7 +94,9 @@ async function edit(action) {
     new MutationObserver((records, observer) => {
       if (map.dataset.revision === before) return;
       observer.disconnect();
-      resolve(performance.now() - t0);
+      const total = performance.now() - t0;
+      const request = performance.getEntriesByType('resource').filter((r) => r.name.includes('/api/edit')).at(-1);
+      resolve([total, request.duration]);
     }).observe(map, { attributes: true });
     if (action === 'add') document.getElementById('add-child').click();
     else {
@@ -105,12 +107,24 @@ async function edit(action) {
     }
   }), action);
 }
-const added = [], typed = [];
-for (let i = 0; i < 15; i++) {
+// Each edit starts when the checks of the last one have come back: the
+// server answers one request at a time, and the checker's answer on 10,000
+// nodes takes seconds (timed here too).
+const checked = () => page.waitForResponse((r) => new URL(r.url()).pathname === '/api/check');
+const added = [], typed = [], checks = [], addedPage = [], typedPage = [], requests = [];
+for (let i = 0; i < 10; i++) {
   await page.fill('#search', story.nodes[1000 + i * 400].path);
   await page.press('#search', 'Enter');
-  added.push(await edit('add'));
-  typed.push(await edit('text'));
+  for (const [action, times, pageTimes] of [['add', added, addedPage], ['text', typed, typedPage]]) {
+    const check = checked();
+    const [total, request] = await edit(action);
+    times.push(total);
+    pageTimes.push(total - request);
+    requests.push(request);
+    const t0 = Date.now();
+    await check;
+    checks.push(Date.now() - t0);
+  }
 }
 
 console.log(`${kNodes} nodes`);
@@ -124,5 +138,9 @@ for (const [name, r] of results) {
 }
 row('add a choice → map drawn again', added, '≤ 100');
 row('text sent → map drawn again', typed, '≤ 100');
+row('of which the request (the server\'s edit)', requests, '');
+row('of which the page: add a choice', addedPage, '≤ 100');
+row('of which the page: text', typedPage, '≤ 100');
+row('map drawn again → checks shown (the server\'s checker)', checks, '');
 await browser.close();
 await studio.stop();

@@ -5,7 +5,7 @@
 // a warning, for the map).
 import { t } from './i18n.js';
 
-const kDelay = 200;  // ms: a burst of changes asks once
+const kDelay = 300;  // ms: a burst of changes asks once
 
 export class Checks extends EventTarget {
   constructor(api, list, summary, detail) {
@@ -16,7 +16,8 @@ export class Checks extends EventTarget {
     this.detail = detail;
     this.story = null;
     this.timer = 0;
-    this.asked = 0;
+    this.asking = false;  // one check at a time: the server answers one request after another
+    this.wanted = false;  // changes came while a check was under way
   }
 
   refresh(story) {
@@ -26,16 +27,20 @@ export class Checks extends EventTarget {
   }
 
   async ask() {
-    const asked = ++this.asked;
-    let answer;
-    try {
-      answer = await this.api.get('/api/check', { name: this.story });
-    } catch (e) {
-      this.summary.textContent = e.message;
+    if (this.asking) {
+      this.wanted = true;
       return;
     }
-    if (asked !== this.asked) return;  // a later answer is on its way
-    this.show(answer);
+    this.asking = true;
+    this.wanted = false;
+    try {
+      this.show(await this.api.get('/api/check', { name: this.story }));
+    } catch (e) {
+      this.summary.textContent = e.message;
+    } finally {
+      this.asking = false;
+    }
+    if (this.wanted) this.ask();  // the answer is already out of date
   }
 
   show(answer) {
