@@ -3,7 +3,7 @@
 import { kBoxHeight, kBoxWidth } from './map_layout.js';
 
 // The kinds as `veldrin map` draws them, and the two the studio adds.
-export const kKindStyles = {
+const kKindStyles = {
   root: { fill: '#add8e6', stroke: '#2b6c8a' },
   way_on: { fill: '#fffbe0', stroke: '#9a8a3a' },
   dead_end: { fill: '#fa8072', stroke: '#a33a2e' },

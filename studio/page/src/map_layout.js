@@ -4,8 +4,8 @@
 // trees of their own below it, under a hidden common root.
 import { hierarchy, tree } from 'd3-hierarchy';
 
-export const kRow = 28;        // distance between neighbouring nodes, world units
-export const kColumn = 200;    // distance between a node and its children
+const kRow = 28;        // distance between neighbouring nodes, world units
+const kColumn = 200;    // distance between a node and its children
 export const kBoxWidth = 168;
 export const kBoxHeight = 22;
 

@@ -7,7 +7,6 @@ export class StoryDoc {
     this.nodes = new Map();
     for (const node of json.nodes) this.nodes.set(node.path, node);
     this.readonly = json.readonly;
-    this.encoding = json.encoding;
     this.draft = json.draft;
     this.takeState(json);
   }
