@@ -1,0 +1,214 @@
+// The node panel: the selected node's text and its character count, the
+// story's start and ending texts (with the root), the node's children, and
+// the tree operations, each one request of the API. Where an operation moved
+// or removed the place of groups in play, it says which and offers the other
+// way the API knows (carry their progress or leave it; send them to the
+// start or leave it). Events: "select" (detail: path), "playtest" (detail: path).
+import { ApiError } from './api.js';
+import { t } from './i18n.js';
+import { ask, askText } from './prompts.js';
+import { TextField } from './text_field.js';
+
+const $ = (id) => document.getElementById(id);
+const kOtherWay = { carry: 'leave', reset: 'leave' };
+
+export class NodePanel extends EventTarget {
+  constructor(report) {
+    super();
+    this.session = null;
+    this.report = report;  // (error) => shows a refusal or failure to the operator
+    this.path = null;
+    const edit = (op, args) => this.session.edit(op, args);
+    this.text = new TextField($('node-text'), $('node-count'), (text, path) => edit('set_text', { path, text }));
+    this.start = new TextField($('start-text'), $('start-count'), (text) => edit('set_start', { text }));
+    this.ending = new TextField($('ending-text'), $('ending-count'), (text) => edit('set_ending', { text }));
+    this.fields = [this.text, this.start, this.ending];
+    for (const field of this.fields) field.onError = report;
+    $('add-child').addEventListener('click', () => this.addChild());
+    $('move-node').addEventListener('click', () => this.move());
+    $('delete-node').addEventListener('click', () => this.remove());
+    $('test-here').addEventListener('click', () => this.emit('playtest', this.path));
+    $('node-parent-link').addEventListener('click', (e) => {
+      e.preventDefault();
+      this.emit('select', this.node().parent);
+    });
+  }
+
+  // Another story: the typing for the last one is sent to it first.
+  attach(session) {
+    this.flush();
+    this.session = session;
+    session.beforeChange.push(() => this.flush());
+  }
+
+  flush() {
+    for (const field of this.fields) if (field.unsent()) field.flush();
+  }
+
+  // The page is going away: typing not yet sent leaves with it.
+  flushOnLeaving() {
+    const doc = this.session.doc;
+    const post = (body) => this.session.api.postOnLeaving('/api/edit', { story: doc.name, revision: doc.revision, ...body });
+    this.text.leaving((text, path) => post({ op: 'set_text', path, text }));
+    this.start.leaving((text) => post({ op: 'set_start', text }));
+    this.ending.leaving((text) => post({ op: 'set_ending', text }));
+  }
+
+  unsent() {
+    return this.fields.some((field) => field.unsent());
+  }
+
+  node() {
+    return this.session.doc.node(this.path);
+  }
+
+  emit(name, path) {
+    if (path) this.dispatchEvent(new CustomEvent(name, { detail: { path } }));
+  }
+
+  show(path) {
+    const doc = this.session.doc;
+    if (!doc.nodes.has(path)) path = doc.roots()[0] || null;
+    this.path = path;
+    const node = path && doc.node(path);
+    $('node-panel').classList.toggle('empty', !node);
+    this.start.bind('start', doc.start || '');
+    this.ending.bind('ending', doc.ending || '');
+    $('story-texts').hidden = !node || node.kind !== 'root';
+    if (!node) return;
+    this.text.bind(path, node.text);
+    $('node-path').textContent = path;
+    $('node-kind').textContent = t(`kind.${node.kind}`);
+    $('node-kind').className = `kind kind-${node.kind}`;
+    $('node-line').textContent = node.line ? t('node.line', { line: node.line }) : '';
+    $('node-parent').hidden = !node.parent;
+    $('node-parent-link').textContent = node.parent || '';
+    this.showChildren(node);
+    const readonly = doc.readonly !== null;
+    for (const element of document.querySelectorAll('#node-panel textarea, #node-panel .edits button'))
+      element.disabled = readonly;
+  }
+
+  showChildren(node) {
+    const doc = this.session.doc;
+    const list = $('children');
+    list.replaceChildren();
+    node.children.forEach((path, i) => {
+      const child = doc.node(path);
+      const item = document.createElement('li');
+      item.dataset.path = path;
+      const link = document.createElement('a');
+      link.href = '#';
+      link.className = `child kind-${child ? child.kind : 'no_text'}`;
+      const opening = child ? Array.from(doc.shownText(child)).slice(0, 24).join('') : '';
+      link.textContent = `${path}  ${opening}`;
+      link.addEventListener('click', (e) => { e.preventDefault(); this.emit('select', path); });
+      item.append(link, this.button('↑', t('node.swap_up'), i > 0, () => this.swap(path, node.children[i - 1])),
+                  this.button('↓', t('node.swap_down'), i + 1 < node.children.length,
+                              () => this.swap(path, node.children[i + 1])),
+                  this.button(t('node.insert'), t('node.insert_title'), true, () => this.insert(path)));
+      list.append(item);
+    });
+    $('children-empty').hidden = node.children.length > 0;
+  }
+
+  button(label, title, enabled, action) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = label;
+    button.title = title;
+    button.disabled = !enabled || this.session.doc.readonly !== null;
+    button.addEventListener('click', action);
+    return button;
+  }
+
+  // Runs a change; a refusal is reported, and the change's groups shown.
+  async run(op, args, select) {
+    try {
+      const answer = await this.session.edit(op, args);
+      this.showGroups(op, args, answer.groups);
+      const path = select(answer);
+      if (path) this.emit('select', path);
+      return answer;
+    } catch (e) {
+      if (!(e instanceof ApiError)) throw e;
+      this.report(e);
+      return null;
+    }
+  }
+
+  async addChild() {
+    const answer = await this.run('add_child', { path: this.path, text: '' }, (a) => a.result && a.result.path);
+    if (answer) $('node-text').focus();
+  }
+
+  async move() {
+    const to = await askText(t('move.title', { path: this.path }), t('move.label'), this.path,
+                             t('move.ok'), t('button.cancel'));
+    if (to && to !== this.path) await this.run('move', { from: this.path, to, groups: 'carry' }, () => to);
+  }
+
+  async remove() {
+    const path = this.path;
+    const parent = this.node().parent || this.session.doc.roots()[0];
+    const count = this.subtreeSize(path);
+    const sure = await ask(t('delete.title', { path }), t('delete.message', { path, count }), [
+      { label: t('delete.ok'), value: true, primary: true }, { label: t('button.cancel'), value: false }]);
+    if (sure) await this.run('delete', { path, groups: 'reset' }, () => parent);
+  }
+
+  swap(a, b) {
+    return this.run('swap', { a, b, groups: 'carry' }, () => null);
+  }
+
+  insert(path) {
+    return this.run('insert', { path, text: '', groups: 'carry' }, () => path);
+  }
+
+  subtreeSize(path) {
+    const doc = this.session.doc;
+    let count = 0;
+    const stack = [path];
+    while (stack.length) {
+      const node = doc.node(stack.pop());
+      if (!node) continue;
+      count++;
+      stack.push(...node.children);
+    }
+    return count;
+  }
+
+  // Which groups in play the last operation touched, and the other way.
+  showGroups(op, args, groups) {
+    const box = $('groups-notice');
+    box.replaceChildren();
+    box.hidden = !groups || groups.length === 0;
+    if (box.hidden) return;
+    const heading = document.createElement('p');
+    heading.textContent = t(`groups_notice.${args.groups}`, { count: groups.length });
+    const list = document.createElement('ul');
+    for (const g of groups) {
+      const item = document.createElement('li');
+      item.textContent = g.becomes === null ? t('groups_notice.stays', g) : t('groups_notice.becomes', g);
+      list.append(item);
+    }
+    box.append(heading, list);
+    const other = kOtherWay[args.groups];
+    if (other) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = t(`groups_notice.switch_${other}`);
+      button.addEventListener('click', async () => {
+        box.hidden = true;
+        try {
+          await this.session.undo();
+        } catch (e) {
+          this.report(e);
+          return;
+        }
+        await this.run(op, { ...args, groups: other }, () => null);
+      });
+      box.append(button);
+    }
+  }
+}

@@ -1,0 +1,120 @@
+// The playtest pane: the story played by the real plugin libraries in a
+// process of the server's, from the start or from a node, as a chat: the
+// operator's lines, the plugins' replies and what the step plugin posted into
+// the group (the death notices). After an edit, the same choices can be
+// played again on the story as it now stands.
+import { t } from './i18n.js';
+
+const $ = (id) => document.getElementById(id);
+
+export class Playtest {
+  constructor(api, report) {
+    this.api = api;
+    this.session = null;  // the open story's: typing is sent before a playtest starts
+    this.report = report;
+    this.id = null;
+    this.from = null;
+    this.lines = [];
+    $('play-start').addEventListener('click', () => this.start(null));
+    $('play-replay').addEventListener('click', () => this.replay());
+    $('play-stop').addEventListener('click', () => this.stop());
+    $('play-form').addEventListener('submit', (e) => {
+      e.preventDefault();
+      const input = $('play-line');
+      const line = input.value.trim();
+      if (line) this.send(line).then(() => { input.value = ''; });
+    });
+    this.showState(false);
+  }
+
+  attach(session) {
+    this.stop();
+    this.session = session;
+    this.lines = [];
+    this.showState(false);
+  }
+
+  async start(from) {
+    await this.stop();
+    for (const flush of this.session.beforeChange) flush();
+    await this.session.enqueue(() => {});  // the document as the operator last typed it
+    $('play-log').replaceChildren();
+    this.from = from;
+    this.lines = [];
+    this.say('note', from ? t('play.from', { path: from }) : t('play.from_start'));
+    try {
+      const answer = await this.api.post('/api/play/start', { story: this.session.name, from, pause: $('play-pause').checked });
+      this.id = answer.session;
+      this.show(answer.events);
+      this.showState(true);
+      if (answer.alive === false) this.ended();
+      else $('play-line').focus();
+    } catch (e) {
+      this.report(e);
+    }
+  }
+
+  async send(line) {
+    if (!this.id) return;
+    this.say('mine', line);
+    this.lines.push(line);
+    try {
+      const answer = await this.api.post('/api/play/send', { session: this.id, line });
+      this.show(answer.events);
+      if (!answer.alive) this.ended();
+    } catch (e) {
+      this.report(e);
+      this.ended();
+    }
+  }
+
+  async replay() {
+    const lines = this.lines;
+    await this.start(this.from);
+    for (const line of lines) {
+      if (!this.id) break;
+      await this.send(line);
+    }
+  }
+
+  async stop() {
+    if (!this.id) return;
+    const id = this.id;
+    this.ended();
+    await this.api.post('/api/play/stop', { session: id }).catch(() => {});
+  }
+
+  ended() {
+    if (this.id) this.say('note', t('play.ended'));
+    this.id = null;
+    this.showState(false);
+  }
+
+  showState(running) {
+    $('play-line').disabled = !running;
+    $('play-send').disabled = !running;
+    $('play-stop').disabled = !running;
+    $('play-replay').disabled = running || this.lines.length === 0;
+  }
+
+  show(events) {
+    for (const event of events) this.say(event.type, event.text);
+  }
+
+  // kind: "mine", "reply", "post", "error" or "note".
+  say(kind, text) {
+    const bubble = document.createElement('div');
+    bubble.className = `bubble ${kind}`;
+    if (kind === 'post') {
+      const tag = document.createElement('span');
+      tag.className = 'tag';
+      tag.textContent = t('play.post');
+      bubble.append(tag);
+    }
+    const body = document.createElement('span');
+    body.textContent = text;
+    bubble.append(body);
+    $('play-log').append(bubble);
+    bubble.scrollIntoView({ block: 'end' });
+  }
+}

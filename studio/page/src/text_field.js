@@ -1,0 +1,96 @@
+// A plain textarea bound to one text of the document. Typing is sent after a
+// short pause, when the field loses focus, or before any other change (flush);
+// never while an input method composes. What the server says about the text
+// replaces the field only when no typing of the operator's is on its way.
+import { t } from './i18n.js';
+
+const kPause = 500;  // ms of quiet typing before the text is sent
+
+export class TextField {
+  // send(text, target): the change for `target` (whatever the field stands
+  // for when the typing is sent), a promise.
+  constructor(textarea, counter, send) {
+    this.textarea = textarea;
+    this.counter = counter;
+    this.send = send;
+    this.target = null;
+    this.known = '';      // the text the server has, or will have once sent
+    this.timer = 0;
+    this.inflight = 0;
+    this.composing = false;
+    this.onError = () => {};
+    textarea.addEventListener('compositionstart', () => { this.composing = true; });
+    textarea.addEventListener('compositionend', () => { this.composing = false; this.schedule(); });
+    textarea.addEventListener('input', (e) => {
+      // An input outside a composition also ends one that was cancelled
+      // without its compositionend.
+      this.composing = e.isComposing;
+      if (this.composing) this.count();
+      else this.schedule();
+    });
+    textarea.addEventListener('blur', () => this.flush());
+  }
+
+  // Shows `text` of `target`; the typing for the previous target is sent first.
+  bind(target, text) {
+    if (target !== this.target) {
+      this.flush();
+      this.target = target;
+      this.replace(text);
+    } else {
+      this.refresh(text);
+    }
+  }
+
+  // The server's text, unless the operator's own is on its way.
+  refresh(text) {
+    if (this.timer || this.inflight || this.composing || this.textarea.value === text) return;
+    this.replace(text);
+  }
+
+  replace(text) {
+    this.textarea.value = text;
+    this.known = text;
+    this.textarea.classList.remove('refused');
+    this.count();
+  }
+
+  schedule() {
+    this.count();
+    clearTimeout(this.timer);
+    this.timer = setTimeout(() => this.flush(), kPause);
+  }
+
+  flush() {
+    clearTimeout(this.timer);
+    this.timer = 0;
+    const text = this.textarea.value;
+    if (this.composing || this.target === null || text === this.known) return;
+    this.known = text;
+    this.inflight++;
+    this.send(text, this.target)
+      .then(() => this.textarea.classList.remove('refused'))
+      .catch((e) => {
+        // The operator's text stays in the field; the next keystroke tries again.
+        if (this.known === text) this.known = null;
+        this.textarea.classList.add('refused');
+        this.onError(e);
+      })
+      .finally(() => { this.inflight--; });
+  }
+
+  // The page is going away: typing not yet sent goes by `post(text, target)`,
+  // a request that outlives the page.
+  leaving(post) {
+    if (this.target !== null && this.textarea.value !== this.known) post(this.textarea.value, this.target);
+  }
+
+  // Typing not yet answered by the server.
+  unsent() {
+    return this.timer !== 0 || this.composing || this.inflight > 0;
+  }
+
+  count() {
+    this.counter.textContent = t('count.characters', { n: Array.from(this.textarea.value).length });
+  }
+}
