@@ -116,6 +116,13 @@ class Call {
       cached = {story.history->revision(), NodesOf(story.history->document())};
     return cached.second;
   }
+  // The nodes as last sent, taken out of the cache before a change.
+  StoryNodes TakeNodes(const OpenStory& story) const {
+    Nodes(story);
+    auto& cached = state_.nodes[story.name];
+    cached.first = -1;
+    return std::move(cached.second);
+  }
 
   json Document(const OpenStory& story) const {
     const StoryDocument& d = story.history->document();
@@ -188,7 +195,7 @@ EditResult Operation(const Call& call, const StoryDocument& d, const std::string
 
 json EditRequest(ApiState&, const Call& call) {
   OpenStory& story = call.StoryAtRevision();
-  const StoryNodes before = call.Nodes(story);
+  const StoryNodes before = call.TakeNodes(story);
   const EditResult result = Operation(call, story.history->document(), call.Field("op"));
   const GroupChoice choice =
       call.Has("groups") && call.Field("groups") == "leave" ? GroupChoice::kLeave : GroupChoice::kFollow;
@@ -203,7 +210,7 @@ json EditRequest(ApiState&, const Call& call) {
 
 json UndoRequest(ApiState&, const Call& call, bool redo) {
   OpenStory& story = call.StoryAtRevision();
-  const StoryNodes before = call.Nodes(story);
+  const StoryNodes before = call.TakeNodes(story);
   const auto problem = redo ? call.workspace().Redo(story) : call.workspace().Undo(story);
   if (problem) call.Fail(*problem);
   return call.Changed(story, before);

@@ -138,6 +138,19 @@ TEST_F(ApiTest, EditsSaveOnlyTheirLinesAndGroupsFollowARenamedNode) {
   EXPECT_FALSE(fs::exists(root_ / ".studio" / "drafts" / u8"森林.draft"));
 }
 
+TEST_F(ApiTest, LoadingAndSavingWithoutAnEditKeepsEveryByte) {
+  // Mixed line ends, blanks, comments, an unknown key, no final line break,
+  // in GBK and in UTF-8 with a byte order mark.
+  const std::string odd = u8"; 注释\n[1]\r开始 = 你醒了。\r\n结束=出来了。\n\n\n[11]  \r\n 剧情=\"引号里\" \r\n作者=我\r\n[12]\n剧情=停";
+  for (const std::string& bytes : {Gbk(odd), "\xEF\xBB\xBF" + odd}) {
+    WriteAll(Story(), bytes);
+    api_ = std::make_unique<Api>(run_dir_.string());
+    EXPECT_EQ(Call("GET", "/api/story")["nodes"].size(), 3u);
+    Save();
+    EXPECT_EQ(ReadAll(Story()), bytes);
+  }
+}
+
 TEST_F(ApiTest, ADeleteCanSendGroupsToTheStartOrLeaveThem) {
   const json left = Edit({{"op", "delete"}, {"path", "12"}, {"groups", "leave"}});
   EXPECT_EQ(left["groups"][0], (json{{"group", "10002"}, {"progress", "12"}, {"becomes", nullptr}}));
