@@ -1,7 +1,8 @@
 // Speed of the studio on a story of 10,000 nodes: loading it (reading and
 // parsing the file, and the document with every node as the page asks for
-// it), and one edit saved (the edit with its draft, then the save: a backup
-// of the old file and the new one, both flushed to disk).
+// it); one text edited and saved (the edit with its draft, then the save: a
+// backup of the old file and the new one, both flushed to disk); a choice
+// added, undone and saved; the live checks.
 // STORE_BENCH_DIR names the directory of the run directory (made when
 // missing); without it a temporary directory is used.
 #include <benchmark/benchmark.h>
@@ -86,6 +87,36 @@ void BM_EditAndSave(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EditAndSave)->Unit(benchmark::kMillisecond);
+
+// A structural edit: a choice added and taken away again (two edits, each
+// answered with every node whose kind or place changed), then saved.
+void BM_AddChildUndoAndSave(benchmark::State& state) {
+  const RunDirectory& files = Files();
+  studio::Api api(files.dir);
+  int revision = nlohmann::json::parse(api.Handle({"GET", "/api/story", {{"name", kName}}, ""}).body)["revision"];
+  for (auto _ : state) {
+    const nlohmann::json add = {{"story", kName}, {"revision", revision}, {"op", "add_child"}, {"path", "1213"}};
+    const studio::ApiResponse a = api.Handle({"POST", "/api/edit", {}, add.dump()});
+    const nlohmann::json undo = {{"story", kName}, {"revision", ++revision}};
+    const studio::ApiResponse u = api.Handle({"POST", "/api/undo", {}, undo.dump()});
+    const nlohmann::json save = {{"story", kName}, {"revision", ++revision}};
+    const studio::ApiResponse s = api.Handle({"POST", "/api/save", {}, save.dump()});
+    if (a.status != 200 || u.status != 200 || s.status != 200) state.SkipWithError((a.body + u.body + s.body).c_str());
+  }
+}
+BENCHMARK(BM_AddChildUndoAndSave)->Unit(benchmark::kMillisecond);
+
+// The live checks of the page: the checker's diagnostics of the story, each
+// with the node it is about.
+void BM_Check(benchmark::State& state) {
+  const RunDirectory& files = Files();
+  studio::Api api(files.dir);
+  for (auto _ : state) {
+    const studio::ApiResponse r = api.Handle({"GET", "/api/check", {{"name", kName}}, ""});
+    if (r.status != 200) state.SkipWithError(r.body.c_str());
+  }
+}
+BENCHMARK(BM_Check)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

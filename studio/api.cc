@@ -146,9 +146,22 @@ class Call {
   }
 
   // What a change answers: the new state and the nodes that changed.
+  // A new text of one node alone changes only that node (see UpdateText).
+  json TextChanged(const OpenStory& story, StoryNodes before, std::string_view path) const {
+    if (!UpdateText(&before, story.history->document(), path)) return Changed(story, before);
+    const StoryNode& node = before.at(story.history->document().Find(path)->name);
+    json out = State(story, json::array({NodeJson(node)}), json::array());
+    state_.nodes[story.name] = {story.history->revision(), std::move(before)};
+    return out;
+  }
+
   json Changed(const OpenStory& story, const StoryNodes& before) const {
     json changed, removed;
     NodeChanges(before, Nodes(story), &changed, &removed);
+    return State(story, std::move(changed), std::move(removed));
+  }
+
+  json State(const OpenStory& story, json changed, json removed) const {
     const auto [start, ending] = Texts(story.history->document());
     return {{"revision", story.history->revision()}, {"dirty", story.history->dirty()},
             {"can_undo", story.history->can_undo()}, {"can_redo", story.history->can_redo()},
@@ -195,13 +208,15 @@ EditResult Operation(const Call& call, const StoryDocument& d, const std::string
 
 json EditRequest(ApiState&, const Call& call) {
   OpenStory& story = call.StoryAtRevision();
-  const StoryNodes before = call.TakeNodes(story);
-  const EditResult result = Operation(call, story.history->document(), call.Field("op"));
+  StoryNodes before = call.TakeNodes(story);
+  const std::string op = call.Field("op");
+  const EditResult result = Operation(call, story.history->document(), op);
   const GroupChoice choice =
       call.Has("groups") && call.Field("groups") == "leave" ? GroupChoice::kLeave : GroupChoice::kFollow;
   auto applied = call.workspace().Apply(story, result, choice);
   if (const Problem* p = std::get_if<Problem>(&applied)) call.Fail(*p);
-  json out = call.Changed(story, before);
+  json out = op == "set_text" ? call.TextChanged(story, std::move(before), call.GbkField("path"))
+                              : call.Changed(story, before);
   const Edit& edit = std::get<Edit>(result);
   out["result"] = edit.result_path.empty() ? json::object() : json{{"path", Utf8(edit.result_path)}};
   out["groups"] = GroupMovesJson(std::get<std::vector<GroupMove>>(applied));

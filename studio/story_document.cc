@@ -7,6 +7,7 @@
 #include "store/game_names.h"
 #include "store/profile_lines.h"
 
+#include "store/profile.h"
 #include "store/profile_layout.h"
 #include "store/profile_read.h"
 #include "studio/path_rules.h"
@@ -106,6 +107,11 @@ DocumentKey KeyOf(const store::ProfileLayout& layout, const store::ProfileKeyLin
   const text::Text whole = store::ProfileReadResult(layout, k, k.value.size() + 1);
   key.value.assign(whole.data(), whole.size());
   key.line = k.line;
+  if (key.value.size() >= store::kProfileBufferSize - 1) {
+    const text::Text read = store::ProfileReadResult(layout, k, store::kProfileBufferSize);
+    key.cut = read.size() != whole.size();
+    if (key.cut) key.read.assign(read.data(), read.size());
+  }
   return key;
 }
 
@@ -132,6 +138,8 @@ void StoryDocument::Parse() {
   text_offset_ = store::ByteOrderMark(layout.encoding).size();
   const std::size_t at = text_offset_;  // where the text's offsets lie in the file
   const KeyNames names(utf8_);
+  sections_.reserve(layout.sections.size());
+  first_.reserve(layout.sections.size());
   std::size_t previous_end = NextSectionBegins(layout, 0, layout.text.size());
   for (std::size_t i = 1; i < layout.sections.size(); ++i) {
     const store::ProfileSection& s = layout.sections[i];

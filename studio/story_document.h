@@ -35,6 +35,11 @@ struct DocumentKey {
   char quote = 0;     // the value stands in matching quotes of this kind
   std::string value;  // GBK, as a read returns it (never cut)
   int line = 0;
+
+  // The value as the plugins' read returns it: cut when it is too long.
+  std::string_view Read() const { return cut ? std::string_view(read) : std::string_view(value); }
+  bool cut = false;
+  std::string read;  // when cut
 };
 
 // The line number (from 1, as an editor counts) of the byte at `offset`.

@@ -11,6 +11,7 @@
 
 #include "studio/edit_history.h"
 #include "studio/story_edits.h"
+#include "studio/story_json.h"
 #include "tests/support/hex.h"
 #include "tools/encoding.h"
 
@@ -194,6 +195,36 @@ TEST(StoryEdits, FilesTheStudioCannotWriteBackSafelyOpenReadOnly) {
     const StoryDocument story(c.file);
     ASSERT_TRUE(story.readonly()) << c.code;
     EXPECT_EQ(story.readonly()->code, c.code);
+  }
+}
+
+// A new text of one node updates the nodes the page was sent in place; it
+// must give what building them anew gives, or decline.
+TEST(StoryNodes, ANewTextUpdatesInPlaceOnlyWhenNothingElseChanges) {
+  struct Case {
+    const char* path;
+    std::string text;
+    bool in_place;
+  };
+  const std::vector<Case> cases = {
+      {"11", Gbk(u8"新的路"), true},
+      {"12", Gbk(u8"你出来了。"), false},  // becomes the ending text: kinds change
+      {"111", Gbk(u8"还在林子里。"), false},  // was the ending text
+      {"1", Gbk(u8"根的剧情"), false},     // a new key line: the lines below move
+      {"11", std::string(kLongestText, 'x'), false},
+  };
+  for (const Case& c : cases) {
+    const StoryDocument story(Gbk(kStory));
+    StoryNodes nodes = NodesOf(story);
+    EditHistory history(story.bytes());
+    ASSERT_FALSE(history.Apply(std::get<Edit>(SetText(story, c.path, c.text)), GroupChoice::kFollow)) << c.path;
+    const StoryNodes rebuilt = NodesOf(history.document());
+    const StoryNodes kept = nodes;
+    EXPECT_EQ(UpdateText(&nodes, history.document(), c.path), c.in_place) << c.path;
+    if (c.in_place)
+      EXPECT_TRUE(nodes == rebuilt) << c.path;
+    else
+      EXPECT_TRUE(nodes == kept) << c.path;
   }
 }
 

@@ -1,7 +1,11 @@
 // Nodes and diagnostics in JSON.
 #include "studio/story_json.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "store/game_names.h"
+#include "studio/story_edits.h"
 #include "tools/encoding.h"
 #include "tools/profile_view.h"
 #include "tools/story.h"
@@ -28,10 +32,21 @@ const char* KindName(const tools::StoryNode& node) {
   return "way_on";
 }
 
+// The tree as the step plugin walks it, from the document's own parse.
+tools::Story TreeOf(const StoryDocument& document) {
+  std::vector<tools::StorySection> sections;
+  for (const DocumentSection& s : document.sections())
+    if (document.Find(s.name) == &s)
+      sections.push_back({s.name, s.text ? s.text->Read() : std::string_view(), s.line, s.text ? s.text->line : 0});
+  const DocumentSection* root = document.Find(store::kRootSection);
+  const auto value = [](const std::optional<DocumentKey>& k) { return k ? std::string(k->Read()) : std::string(); };
+  return tools::BuildStory(root ? value(root->start) : "", root ? value(root->ending) : "", sections);
+}
+
 }  // namespace
 
 StoryNodes NodesOf(const StoryDocument& document) {
-  const tools::Story story = tools::BuildStory(tools::ParseProfile(document.bytes()));
+  const tools::Story story = TreeOf(document);
   // The sections a read meets whose names are paths, by node key.
   std::map<std::string, const DocumentSection*> sections;
   for (const DocumentSection& s : document.sections())
@@ -61,6 +76,24 @@ StoryNodes NodesOf(const StoryDocument& document) {
   return nodes;
 }
 
+bool UpdateText(StoryNodes* nodes, const StoryDocument& document, std::string_view path) {
+  const DocumentSection* section = document.Find(path);
+  const DocumentSection* root = document.Find(store::kRootSection);
+  if (section == nullptr || !section->text || root == nullptr) return false;
+  const auto node = nodes->find(section->name);
+  if (node == nodes->end() || std::string_view(node->second.kind) == "no_text") return false;
+  // The key's line was there before, so no line moved.
+  if (node->second.text_line == 0 || node->second.text_line != section->text->line) return false;
+  const std::string& now = section->text->value;
+  std::string& before = node->second.text;
+  // A text the plugins read in part compares with the ending as cut: the
+  // whole computation decides then.
+  if (now.empty() || now.size() >= kLongestText || before.size() >= kLongestText) return false;
+  if (root->ending && (now == root->ending->Read() || before == root->ending->Read())) return false;
+  before = now;
+  return true;
+}
+
 json NodeJson(const StoryNode& node) {
   json children = json::array();
   for (const std::string& c : node.children) children.push_back(Utf8(c));
@@ -83,9 +116,14 @@ void NodeChanges(const StoryNodes& before, const StoryNodes& after, json* change
 
 json DiagnosticJson(const tools::Diagnostic& d, const StoryDocument* document) {
   json path;
-  if (document != nullptr)
-    for (const DocumentSection& s : document->sections())
-      if (s.line <= d.line) path = Utf8(s.name);
+  if (document != nullptr) {
+    // The last section that begins on or before the line (sections are in
+    // file order, so their lines ascend).
+    const std::vector<DocumentSection>& sections = document->sections();
+    const auto after = std::upper_bound(sections.begin(), sections.end(), d.line,
+                                        [](int line, const DocumentSection& s) { return line < s.line; });
+    if (after != sections.begin()) path = Utf8(std::prev(after)->name);
+  }
   return {{"file", d.file}, {"line", d.line},   {"severity", tools::SeverityName(d.severity)},
           {"code", d.code}, {"message", d.message}, {"path", path}};
 }

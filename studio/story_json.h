@@ -34,6 +34,12 @@ using StoryNodes = std::map<std::string, StoryNode>;
 // root in any case.
 StoryNodes NodesOf(const StoryDocument& document);
 
+// After a new text of the node at `path` in `document`, when that is all
+// that changes (the node had a text and keeps one, and neither is the ending
+// text, so no node's kind changes): that node in `nodes` updated in place,
+// and true. False, and `nodes` as it was, when more may have changed.
+bool UpdateText(StoryNodes* nodes, const StoryDocument& document, std::string_view path);
+
 nlohmann::json NodeJson(const StoryNode& node);
 
 // The nodes of `after` that are new or differ from `before`, and the paths

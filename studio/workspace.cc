@@ -50,7 +50,9 @@ std::variant<std::vector<GroupMove>, Problem> Workspace::Apply(OpenStory& story,
   const Edit& edit = std::get<Edit>(result);
   const PathRules& rules = edit.reset.empty() ? edit.carry : edit.reset;
   std::vector<GroupMove> moves;
-  for (const GroupInPlay& g : PlayingOn(story)) {
+  // Only an edit that renames or deletes paths can touch a group: the main
+  // configuration file is read for those alone.
+  for (const GroupInPlay& g : rules.empty() ? std::vector<GroupInPlay>() : PlayingOn(story)) {
     bool touched = false;
     for (const PathRule& rule : rules) touched |= IsPathPrefix(rule.from, g.progress);
     if (!touched) continue;

@@ -28,15 +28,57 @@ std::vector<std::string> Choices(std::string_view path) {
 }
 
 Story BuildStory(const ProfileView& file) {
-  Story story;
-  story.start = file.Read(store::kRootSection, store::kStartKey);
-  story.ending = file.Read(store::kRootSection, store::kEndingKey);
+  std::vector<StorySection> sections;
   for (const ProfileSection& s : file.sections) {
     if (file.Find(s.name) != &s) continue;
     const ProfileKey* text = file.FindKey(s, store::kTextKey);
-    if (text == nullptr || text->read.empty()) {
-      if (NodeKey(s.name) != store::kRootSection && !s.name.empty()) {
-        StoryNode& textless = story.textless[NodeKey(s.name)];
+    sections.push_back({s.name, text != nullptr ? std::string_view(text->read) : std::string_view(), s.line,
+                        text != nullptr ? text->line : 0});
+  }
+  return BuildStory(file.Read(store::kRootSection, store::kStartKey), file.Read(store::kRootSection, store::kEndingKey),
+                    sections);
+}
+
+namespace {
+
+// The kind of a node the group reaches from its parent.
+NodeKind KindOf(const Story& story, const StoryNode& node) {
+  if (!story.ending.empty() && node.text == story.ending) return NodeKind::kEnding;
+  if (story.nodes.count(NodeKey(node.path + "1")) != 0) return NodeKind::kWayOn;
+  return NodeKind::kDeadEnd;
+}
+
+// Walks from the root the way the step plugin moves a group, nearest first.
+void Walk(Story* story, std::map<std::string, std::vector<std::string>>& children) {
+  story->reached.push_back(store::kRootSection);
+  for (std::size_t next = 0; next < story->reached.size(); ++next) {
+    const std::string key = story->reached[next];
+    StoryNode& node = story->nodes[key];
+    if (node.kind != NodeKind::kRoot && node.kind != NodeKind::kWayOn) continue;
+    for (const std::string& child_key : children[key]) {
+      StoryNode& child = story->nodes[child_key];
+      child.depth = node.depth + 1;
+      child.kind = KindOf(*story, child);
+      child.reached = true;
+      node.children.push_back(child_key);
+      story->reached.push_back(child_key);
+    }
+  }
+}
+
+}  // namespace
+
+Story BuildStory(std::string start, std::string ending, const std::vector<StorySection>& sections) {
+  Story story;
+  story.start = std::move(start);
+  story.ending = std::move(ending);
+  int root_line = 0;
+  for (const StorySection& s : sections) {
+    const std::string key = NodeKey(s.name);
+    if (key == store::kRootSection) root_line = s.line;
+    if (s.text.empty()) {
+      if (key != store::kRootSection && !s.name.empty()) {
+        StoryNode& textless = story.textless[key];
         textless.path = s.name;
         textless.line = s.line;
       }
@@ -44,10 +86,10 @@ Story BuildStory(const ProfileView& file) {
     }
     StoryNode node;
     node.path = s.name;
-    node.text = text->read;
+    node.text = s.text;
     node.line = s.line;
-    node.text_line = text->line;
-    story.nodes.emplace(NodeKey(s.name), std::move(node));
+    node.text_line = s.text_line;
+    story.nodes.emplace(key, std::move(node));
   }
 
   // Children in choice order: std::map keeps the paths sorted by bytes.
@@ -58,28 +100,10 @@ Story BuildStory(const ProfileView& file) {
   StoryNode& root = story.nodes[store::kRootSection];
   if (root.path.empty()) {
     root.path = store::kRootSection;
-    if (const ProfileSection* s = file.Find(store::kRootSection)) root.line = s->line;
+    root.line = root_line;
   }
   root.reached = true;
-  story.reached.push_back(store::kRootSection);
-  for (std::size_t next = 0; next < story.reached.size(); ++next) {
-    const std::string key = story.reached[next];
-    StoryNode& node = story.nodes[key];
-    if (node.kind != NodeKind::kRoot && node.kind != NodeKind::kWayOn) continue;
-    for (const std::string& child_key : children[key]) {
-      StoryNode& child = story.nodes[child_key];
-      child.depth = node.depth + 1;
-      if (!story.ending.empty() && child.text == story.ending)
-        child.kind = NodeKind::kEnding;
-      else if (story.nodes.count(NodeKey(child.path + "1")) != 0)
-        child.kind = NodeKind::kWayOn;
-      else
-        child.kind = NodeKind::kDeadEnd;
-      child.reached = true;
-      node.children.push_back(child_key);
-      story.reached.push_back(child_key);
-    }
-  }
+  Walk(&story, children);
   return story;
 }
 

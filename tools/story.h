@@ -39,8 +39,21 @@ struct Story {
   std::map<std::string, StoryNode> textless;
 };
 
-// Builds the tree. Children are the sections whose name is the parent's
+// A section as a read meets it (the first of its name): its name, and its
+// "剧情" as a read returns it (at most 10239 bytes), empty when it has none.
+struct StorySection {
+  std::string_view name;
+  std::string_view text;
+  int line = 0;       // of the header
+  int text_line = 0;  // of the "剧情" key
+};
+
+// Builds the tree from the root's start and ending texts and the sections
+// in file order. Children are the sections whose name is the parent's
 // followed by one character (a byte below 0x80, or two bytes).
+Story BuildStory(std::string start, std::string ending, const std::vector<StorySection>& sections);
+
+// The same from the checker's view of a story file.
 Story BuildStory(const ProfileView& file);
 
 // The key of `path` in Story::nodes.
