@@ -12,6 +12,7 @@
 #include "text/text.h"
 #include "tools/encoding.h"
 #include "store/game_names.h"
+#include "tools/full_width.h"
 
 namespace tools {
 namespace {
@@ -22,9 +23,6 @@ std::size_t CharactersEnd(std::string_view gbk, std::size_t from, std::size_t ch
   for (std::size_t n = 0; end < gbk.size() && n < characters; ++n) end += GbkCharSize(gbk, end);
   return end;
 }
-
-constexpr char kFullWidthSpace[] = "\xA1\xA1";  // 　
-constexpr char kFullWidthEquals[] = "\xA3\xBD";  // ＝
 
 // A GBK text with what cannot be seen named: the full-width space, the tab
 // and the other control characters. Bytes that begin no character show as
@@ -49,61 +47,6 @@ std::string Visible(std::string_view gbk, Language language) {
     i += n;
   }
   return out;
-}
-
-// Where `character` (one GBK character) first stands in `gbk` as a
-// character of its own, or npos.
-std::size_t FindCharacter(std::string_view gbk, std::string_view character) {
-  for (std::size_t i = 0; i < gbk.size(); i += GbkCharSize(gbk, i))
-    if (gbk.compare(i, character.size(), character) == 0) return i;
-  return std::string_view::npos;
-}
-
-std::string WithoutFullWidthSpaces(std::string_view gbk) {
-  std::string out;
-  for (std::size_t i = 0; i < gbk.size(); i += GbkCharSize(gbk, i))
-    if (gbk.substr(i, GbkCharSize(gbk, i)) != kFullWidthSpace) out += gbk.substr(i, GbkCharSize(gbk, i));
-  return out;
-}
-
-// The full-width digits ０-９ (0xA3B0-0xA3B9) as ASCII digits; `found` tells
-// whether there were any.
-std::string FoldFullWidthDigits(std::string_view gbk, bool* found) {
-  std::string out;
-  *found = false;
-  for (std::size_t i = 0; i < gbk.size(); i += GbkCharSize(gbk, i)) {
-    const unsigned char c = static_cast<unsigned char>(gbk[i]);
-    if (GbkCharSize(gbk, i) == 2 && c == 0xA3 && gbk[i + 1] >= '\xB0' && gbk[i + 1] <= '\xB9') {
-      out += static_cast<char>('0' + (gbk[i + 1] - '\xB0'));
-      *found = true;
-    } else {
-      out += gbk.substr(i, GbkCharSize(gbk, i));
-    }
-  }
-  return out;
-}
-
-// A line that would be a section header but for full-width brackets: "【12】",
-// "［12］", or one of them with an ASCII bracket. `fixed` gets the header as
-// the plugins need it, "[12]" (full-width digits folded too).
-bool FullWidthHeader(std::string_view line, std::string* fixed) {
-  static constexpr std::string_view kOpen[] = {"[", "\xA1\xBE", "\xA3\xDB"};   // [ 【 ［
-  static constexpr std::string_view kClose[] = {"]", "\xA1\xBF", "\xA3\xDD"};  // ] 】 ］
-  std::size_t last = 0;
-  for (std::size_t i = 0; i < line.size(); i += GbkCharSize(line, i)) last = i;
-  if (last == 0) return false;  // not two characters
-  const std::string_view first_character = line.substr(0, GbkCharSize(line, 0));
-  const std::string_view last_character = line.substr(last);
-  int open = -1, close = -1;
-  for (int k = 0; k < 3; ++k) {
-    if (first_character == kOpen[k]) open = k;
-    if (last_character == kClose[k]) close = k;
-  }
-  if (open < 0 || close < 0 || (open == 0 && close == 0)) return false;
-  bool digits = false;
-  const std::string_view inner = line.substr(first_character.size(), last - first_character.size());
-  *fixed = "[" + FoldFullWidthDigits(store::TrimProfileBlanks(inner), &digits) + "]";
-  return true;
 }
 
 class Reporter {
@@ -142,30 +85,6 @@ std::size_t FirstHighByte(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size(); ++i)
     if (text::IsLeadByte(bytes[i])) return i;
   return bytes.size();
-}
-
-// Blanks dropped and full-width forms folded onto ASCII: the texts an author
-// takes for equal although the ending test compares bytes.
-std::string LooseForm(std::string_view gbk) {
-  std::string out;
-  for (std::size_t i = 0; i < gbk.size();) {
-    const unsigned char c = static_cast<unsigned char>(gbk[i]);
-    if (GbkCharSize(gbk, i) == 2) {
-      const unsigned char d = static_cast<unsigned char>(gbk[i + 1]);
-      if (c == 0xA1 && d == 0xA1) {
-        // the full-width space
-      } else if (c == 0xA3 && d >= 0xA1 && d <= 0xFE) {
-        out += static_cast<char>(d - 0x80);
-      } else {
-        out += gbk.substr(i, 2);
-      }
-      i += 2;
-      continue;
-    }
-    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') out += static_cast<char>(c);
-    ++i;
-  }
-  return out;
 }
 
 bool AllAsciiDigits(std::string_view v) {
