@@ -6,6 +6,7 @@
 #include <map>
 
 #include "studio/page_files.h"
+#include "tools/encoding.h"
 
 namespace server {
 
@@ -38,36 +39,6 @@ bool SameSecret(std::string_view given, std::string_view secret) {
   return difference == 0;
 }
 
-bool IsUtf8(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    std::size_t n;
-    unsigned min;
-    unsigned cp;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      n = 1, min = 0x80, cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      n = 2, min = 0x800, cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      n = 3, min = 0x10000, cp = c & 0x07;
-    } else {
-      return false;
-    }
-    for (std::size_t k = 1; k <= n; ++k) {
-      if (i + k >= s.size()) return false;
-      const unsigned char t = static_cast<unsigned char>(s[i + k]);
-      if ((t & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (t & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += n + 1;
-  }
-  return true;
-}
-
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -90,7 +61,7 @@ bool Decode(std::string_view in, bool plus_is_blank, std::string* out) {
       *out += plus_is_blank && in[i] == '+' ? ' ' : in[i];
     }
   }
-  return out->find('\0') == std::string::npos && IsUtf8(*out);
+  return out->find('\0') == std::string::npos && tools::IsUtf8(*out);
 }
 
 struct Target {

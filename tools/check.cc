@@ -79,7 +79,6 @@ class Reporter {
 
 std::string Num(std::size_t n) { return std::to_string(n); }
 
-std::size_t Utf8MarkSize(std::string_view bytes) { return bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0; }
 
 std::size_t FirstHighByte(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size(); ++i)

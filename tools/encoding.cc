@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "store/code_page.h"
+#include "store/profile_encoding.h"
 #include "text/text.h"
 
 namespace tools {
@@ -39,20 +40,36 @@ bool Utf8ToGbk(std::string_view in, std::string* out) {
 std::size_t Utf8CharSize(std::string_view b, std::size_t i) {
   const unsigned char c = static_cast<unsigned char>(b[i]);
   std::size_t n = 0;
-  if (c < 0x80)
-    return 1;
-  else if (c >= 0xC2 && c <= 0xDF)
+  // The range of the second byte: tighter after E0, ED, F0 and F4, which
+  // would otherwise begin overlong forms, surrogates or code points beyond
+  // U+10FFFF.
+  unsigned char low = 0x80, high = 0xBF;
+  if (c < 0x80) return 1;
+  if (c >= 0xC2 && c <= 0xDF) {
     n = 2;
-  else if (c >= 0xE0 && c <= 0xEF)
+  } else if (c >= 0xE0 && c <= 0xEF) {
     n = 3;
-  else if (c >= 0xF0 && c <= 0xF4)
+    if (c == 0xE0) low = 0xA0;
+    if (c == 0xED) high = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
     n = 4;
-  else
+    if (c == 0xF0) low = 0x90;
+    if (c == 0xF4) high = 0x8F;
+  } else {
     return 0;
+  }
   if (i + n > b.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k)
+  const unsigned char second = static_cast<unsigned char>(b[i + 1]);
+  if (second < low || second > high) return 0;
+  for (std::size_t k = 2; k < n; ++k)
     if ((static_cast<unsigned char>(b[i + k]) & 0xC0) != 0x80) return 0;
   return n;
+}
+
+std::size_t Utf8MarkSize(std::string_view bytes) {
+  return store::DetectProfileEncoding(bytes) == store::ProfileEncoding::kUtf8
+             ? store::ByteOrderMark(store::ProfileEncoding::kUtf8).size()
+             : 0;
 }
 
 bool IsUtf8(std::string_view b) {

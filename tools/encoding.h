@@ -17,6 +17,9 @@ bool Utf8ToGbk(std::string_view in, std::string* out);
 std::size_t Utf8CharSize(std::string_view utf8, std::size_t at);
 bool IsUtf8(std::string_view bytes);
 
+// The bytes of the UTF-8 byte order mark at the start of `bytes` (3), or 0.
+std::size_t Utf8MarkSize(std::string_view bytes);
+
 // The number of bytes of the GBK character that begins at `at`: 2 for a
 // lead byte (text::IsLeadByte) with a byte after it, else 1.
 std::size_t GbkCharSize(std::string_view gbk, std::size_t at);

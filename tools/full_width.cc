@@ -1,7 +1,7 @@
 // The full-width forms of GBK that Chinese input methods type.
 #include "tools/full_width.h"
 
-#include "store/profile_format.h"
+#include "store/profile_lines.h"
 #include "tools/encoding.h"
 
 namespace tools {

@@ -88,8 +88,8 @@ bool LoadPlugin(const std::string& dir, const char* base, Plugin* plugin, Transc
 // valid in both (or plain ASCII) is read in the terminal's encoding. False
 // for text that is neither.
 bool ScriptText(std::string_view bytes, std::string* utf8) {
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-    *utf8 = std::string(bytes.substr(3));
+  if (const std::size_t mark = Utf8MarkSize(bytes)) {
+    *utf8 = std::string(bytes.substr(mark));
     return IsUtf8(*utf8);
   }
   std::string from_gbk;
