@@ -34,7 +34,7 @@ std::string StringField(const nlohmann::json& object, const char* name) {
 
 }  // namespace
 
-PlaySession::PlaySession(const PlayTestSetup& setup, Lang lang) : setup_(setup), lang_(lang) {}
+PlaySession::PlaySession(const PlayTestSetup& setup, studio::Language lang) : setup_(setup), lang_(lang) {}
 
 PlaySession::~PlaySession() { End(); }
 
@@ -100,11 +100,11 @@ void PlaySession::Collect(std::vector<PlayEvent>* events) {
     if (got == ChildProcess::Output::kSome) continue;
     if (got == ChildProcess::Output::kTimedOut) {
       process_.Kill();
-      events->push_back({"error", MessageText("playtest_silent", lang_)});
+      events->push_back({"error", studio::Describe({"playtest_silent", {}}, lang_)});
     } else {
       const std::string ending = process_.Wait();
-      std::string text = MessageText("playtest_ended", lang_) + " (" + ending + ")";
-      if (!errors_.empty()) text += (lang_ == Lang::kEn ? ": " : u8"：") + ErrorOutputText(errors_);
+      std::string text = studio::Describe({"playtest_ended", {}}, lang_) + " (" + ending + ")";
+      if (!errors_.empty()) text += (lang_ == studio::Language::kEnglish ? ": " : u8"：") + ErrorOutputText(errors_);
       events->push_back({"error", text});
     }
     End();

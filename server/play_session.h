@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "server/child_process.h"
-#include "server/messages.h"
+#include "studio/problem.h"
 #include "server/play_tests.h"
 #include "tools/stage.h"
 
@@ -23,7 +23,7 @@ class PlaySession {
  public:
   using Clock = std::chrono::steady_clock;
 
-  PlaySession(const PlayTestSetup& setup, Lang lang);
+  PlaySession(const PlayTestSetup& setup, studio::Language lang);
   // Ends the process if it still runs and removes the stage.
   ~PlaySession();
 
@@ -46,7 +46,7 @@ class PlaySession {
   void End();
 
   const PlayTestSetup& setup_;
-  Lang lang_;
+  studio::Language lang_;
   tools::Stage stage_;
   ChildProcess process_;
   std::string pending_;  // standard output after the last whole line

@@ -16,8 +16,8 @@ namespace {
 
 using nlohmann::json;
 
-studio::ApiResponse Error(int status, const char* code, Lang lang, const std::string& detail = {}) {
-  return {status, ErrorJson(code, lang, detail)};
+studio::ApiResponse Error(int status, const char* code, studio::Language lang, const std::string& detail = {}) {
+  return {status, studio::ErrorJson({code, {}}, lang, detail)};
 }
 
 studio::ApiResponse Answer(const json& body) {
@@ -52,12 +52,11 @@ PlayTests::PlayTests(PlayTestSetup setup) : setup_(std::move(setup)) { tools::Re
 PlayTests::~PlayTests() = default;
 
 studio::ApiResponse PlayTests::Handle(const studio::ApiRequest& request) {
-  const auto lang_field = request.query.find("lang");
-  const Lang lang = lang_field != request.query.end() && lang_field->second == "en" ? Lang::kEn : Lang::kZh;
+  const studio::Language lang = studio::LanguageOf(request.query);
   const std::string prefix = "/api/play/";
   const std::string op = request.path.compare(0, prefix.size(), prefix) == 0 ? request.path.substr(prefix.size()) : "";
   if (op != "start" && op != "send" && op != "stop") return Error(404, "not_found", lang);
-  if (request.method != "POST") return Error(405, "method", lang);
+  if (request.method != "POST") return Error(405, "bad_method", lang);
   const json body = json::parse(request.body, nullptr, false);
   if (!body.is_object()) return Error(400, "bad_json", lang);
 

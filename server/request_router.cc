@@ -100,10 +100,7 @@ bool ParseTarget(std::string_view raw, Target* target) {
   return true;
 }
 
-Lang LangOf(const Target& target) {
-  const auto lang = target.query.find("lang");
-  return lang != target.query.end() && lang->second == "en" ? Lang::kEn : Lang::kZh;
-}
+studio::Language LangOf(const Target& target) { return studio::LanguageOf(target.query); }
 
 // The cookie's values; a browser may send a name twice (another path, an older run).
 std::vector<std::string_view> CookieValues(std::string_view header) {
@@ -145,10 +142,10 @@ HttpResponse Answer(int status, const char* content_type, std::string body) {
   return response;
 }
 
-HttpResponse ErrorAnswer(int status, const char* code, Lang lang, bool api) {
-  if (api) return Answer(status, kJson, ErrorJson(code, lang));
+HttpResponse ErrorAnswer(int status, const char* code, studio::Language lang, bool api) {
+  if (api) return Answer(status, kJson, studio::ErrorJson({code, {}}, lang));
   std::string page = "<!doctype html>\n<meta charset=\"utf-8\">\n<title>veldrin studio</title>\n<p>" +
-                     MessageText(code, lang) + "</p>\n";
+                     studio::Describe({code, {}}, lang) + "</p>\n";
   return Answer(status, kHtml, std::move(page));
 }
 
@@ -168,7 +165,7 @@ RequestRouter::RequestRouter(unsigned port, std::string token, Handler api, Hand
 std::optional<HttpResponse> RequestRouter::CheckHeader(const HttpRequest& request) const {
   Target target;
   const bool target_ok = ParseTarget(request.target, &target);
-  const Lang lang = LangOf(target);
+  const studio::Language lang = LangOf(target);
   const bool api = StartsWith(request.target, kApiPrefix);
   const std::string port = std::to_string(port_);
 
@@ -178,7 +175,7 @@ std::optional<HttpResponse> RequestRouter::CheckHeader(const HttpRequest& reques
   if (EqualsIgnoringCase(request.fetch_site, "cross-site")) return ErrorAnswer(403, "cross_site", lang, api);
   if (!target_ok) return ErrorAnswer(400, "bad_path", lang, api);
   if (request.method != "GET" && request.method != "POST") {
-    HttpResponse refusal = ErrorAnswer(405, "method", lang, api);
+    HttpResponse refusal = ErrorAnswer(405, "bad_method", lang, api);
     refusal.headers.emplace_back("Allow", "GET, POST");
     return refusal;
   }
@@ -197,12 +194,12 @@ HttpResponse RequestRouter::Handle(const HttpRequest& request) const {
   if (std::optional<HttpResponse> refusal = CheckHeader(request)) return *refusal;
   Target target;
   ParseTarget(request.target, &target);
-  const Lang lang = LangOf(target);
+  const studio::Language lang = LangOf(target);
 
   if (request.method == "GET" && target.path == "/" && target.query.count("token") != 0) {
     // The token leaves the address bar at once; the cookie carries it from now on.
     HttpResponse response = Answer(303, kHtml, "");
-    response.headers.emplace_back("Location", lang == Lang::kEn ? "/?lang=en" : "/");
+    response.headers.emplace_back("Location", lang == studio::Language::kEnglish ? "/?lang=en" : "/");
     response.headers.emplace_back("Set-Cookie",
                                   std::string(kCookieName) + "=" + token_ + "; HttpOnly; SameSite=Strict; Path=/");
     return response;
@@ -213,7 +210,7 @@ HttpResponse RequestRouter::Handle(const HttpRequest& request) const {
     return Answer(answer.status, kJson, answer.body);
   }
   if (request.method != "GET") {
-    HttpResponse refusal = ErrorAnswer(405, "method", lang, false);
+    HttpResponse refusal = ErrorAnswer(405, "bad_method", lang, false);
     refusal.headers.emplace_back("Allow", "GET");
     return refusal;
   }

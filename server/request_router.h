@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "server/messages.h"
+#include "studio/problem.h"
 #include "studio/api.h"
 
 namespace server {

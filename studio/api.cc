@@ -66,8 +66,7 @@ std::string Gbk(const std::string& utf8) {
 class Call {
  public:
   Call(ApiState& state, const ApiRequest& request) : state_(state), request_(request) {
-    const auto lang = request.query.find("lang");
-    language_ = lang != request.query.end() && lang->second == "en" ? Language::kEnglish : Language::kChinese;
+    language_ = LanguageOf(request.query);
     if (request.method == "POST") {
       body_ = json::parse(request.body, nullptr, false);
       if (body_.is_discarded() || !body_.is_object()) throw Refused{400, {"bad_json", {}}};
@@ -357,23 +356,28 @@ const std::map<std::pair<std::string, std::string>, Handler>& Routes() {
 }
 
 ApiResponse ErrorResponse(int status, const Problem& problem, Language language) {
-  const json body = {{"error", {{"code", problem.code}, {"message", Describe(problem, language)}}}};
-  return {status, body.dump(-1, ' ', false, json::error_handler_t::replace)};
+  return {status, ErrorJson(problem, language)};
 }
 
 }  // namespace
+
+std::string ErrorJson(const Problem& problem, Language language, std::string_view detail) {
+  std::string message = Describe(problem, language);
+  if (!detail.empty()) message += (language == Language::kEnglish ? ": " : u8"：") + std::string(detail);
+  const json body = {{"error", {{"code", problem.code}, {"message", message}}}};
+  return body.dump(-1, ' ', false, json::error_handler_t::replace);
+}
 
 Api::Api(std::string run_dir) : state_(std::make_unique<ApiState>(std::move(run_dir))) {}
 Api::~Api() = default;
 
 ApiResponse Api::Handle(const ApiRequest& request) {
-  const auto lang = request.query.find("lang");
-  const Language language = lang != request.query.end() && lang->second == "en" ? Language::kEnglish : Language::kChinese;
+  const Language language = LanguageOf(request.query);
   const auto route = Routes().find({request.method, request.path});
   if (route == Routes().end()) {
     bool known_path = false;
     for (const auto& [key, handler] : Routes()) known_path |= key.second == request.path;
-    return ErrorResponse(known_path ? 405 : 404, {known_path ? "bad_method" : "not_found", {request.path}}, language);
+    return ErrorResponse(known_path ? 405 : 404, {known_path ? "bad_method" : "not_found", {}}, language);
   }
   try {
     const Call call(*state_, request);

@@ -1,5 +1,6 @@
 // The studio's messages, one row per code: Chinese and English, with {1},
-// {2}, … for the values of the problem.
+// {2}, … for the values of the problem. The API's refusals, the files', and
+// the server's own (its access checks and the playtests).
 #include <cstddef>
 #include <string_view>
 
@@ -52,8 +53,25 @@ constexpr Message kMessages[] = {
     {"bad_json", u8"请求不是有效的 JSON 对象", "the request is not a valid JSON object"},
     {"bad_field", u8"请求缺少“{1}”，或者它的类型不对", "the request lacks \"{1}\" or it has the wrong type"},
     {"unknown_op", u8"不认识的操作“{1}”", "unknown operation \"{1}\""},
-    {"not_found", u8"没有这个请求：{1}", "no such request: {1}"},
-    {"bad_method", u8"{1} 不接受这种请求方法", "{1} does not take this method"},
+    {"not_found", u8"这个地址上什么都没有", "there is nothing at this address"},
+    {"bad_method", u8"这里不接受这种请求方法", "this method is not allowed here"},
+    {"wrong_host", u8"只接受发往 127.0.0.1 或 localhost 的请求", "only requests to 127.0.0.1 or localhost are served"},
+    {"cross_site", u8"拒绝来自其他网站的请求", "requests from other sites are refused"},
+    {"wrong_origin", u8"修改请求必须来自工作室自己的页面", "changes must come from the studio's own page"},
+    {"unauthorized", u8"请打开 veldrin studio 打印的地址（带 token 的那个）",
+     "open the address that veldrin studio printed (the one with the token)"},
+    {"bad_request", u8"请求格式不对", "the request is malformed"},
+    {"bad_path", u8"路径不对", "the path is not valid"},
+    {"too_large", u8"请求太大", "the request is too large"},
+    {"header_too_large", u8"请求头太大", "the request header is too large"},
+    {"timeout", u8"请求没有在限定时间内到达", "the request did not arrive in time"},
+    {"unknown_story", u8"没有这个故事", "there is no such story"},
+    {"unknown_session", u8"没有这个试玩（可能已经结束）", "there is no such playtest (it may have ended)"},
+    {"bad_line", u8"一次只能发一行", "send one line at a time"},
+    {"playtest_failed", u8"无法开始试玩", "the playtest could not start"},
+    {"playtest_ended", u8"试玩进程结束了", "the playtest process ended"},
+    {"playtest_silent", u8"试玩进程没有及时回答，已经结束它（插件是否弹出了错误框？）",
+     "the playtest process did not answer in time and was ended (did a plugin show an error box?)"},
     {"internal", u8"内部错误：{1}（请报告这个问题）", "internal error: {1} (please report this)"},
 };
 
@@ -76,6 +94,11 @@ std::string Describe(const Problem& problem, Language language) {
     }
   }
   return out;
+}
+
+Language LanguageOf(const std::map<std::string, std::string>& query) {
+  const auto lang = query.find("lang");
+  return lang != query.end() && lang->second == "en" ? Language::kEnglish : Language::kChinese;
 }
 
 }  // namespace studio

@@ -2,7 +2,9 @@
 // code and the values that fill its message, worded in studio/messages.cc.
 #pragma once
 
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/check.h"
@@ -18,5 +20,13 @@ struct Problem {
 
 // The message for the operator, in `language`.
 std::string Describe(const Problem& problem, Language language);
+
+// The language a request asks for: English with "lang=en" in its query,
+// else Chinese.
+Language LanguageOf(const std::map<std::string, std::string>& query);
+
+// What an API answers for a problem: {"error": {"code": …, "message": …}},
+// the message followed by ": detail" when `detail` (UTF-8) is not empty.
+std::string ErrorJson(const Problem& problem, Language language, std::string_view detail = {});
 
 }  // namespace studio

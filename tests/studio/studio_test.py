@@ -219,7 +219,7 @@ def security(args):
                 fail("an oversized header is not refused with 431")
 
             english = studio.request("GET", "/api/stories?lang=en", cookie=False)
-            if english.json()["error"]["code"] != "unauthorized" or "Open the address" not in english.json()["error"]["message"]:
+            if english.json()["error"]["code"] != "unauthorized" or "open the address" not in english.json()["error"]["message"]:
                 fail("the refusal in English: %r" % english.body)
             if snapshot(studio.run_dir) != before:
                 fail("an attack changed the run directory")
