@@ -116,8 +116,7 @@ bool HeaderAt(std::string_view text, std::size_t open, std::string_view* name, s
 
 // A name without ASCII letters has one spelling only: look for the name
 // itself (a group number) and check each place it occurs.
-std::size_t FindHeaderBySearch(std::string_view text, std::string_view name) {
-  const ByteSearch search(name);
+std::size_t FindHeaderBySearch(const ByteSearch& search, std::string_view text, std::string_view name) {
   std::string_view found;
   std::size_t line_end = 0;
   for (std::size_t from = 0;;) {
@@ -153,7 +152,13 @@ std::size_t HeaderLineEnd(std::string_view text, std::string_view name) {
   constexpr std::size_t kShortName = 4;
   bool letters = false;
   for (char c : name) letters |= (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-  if (!letters && name.size() >= kShortName) return FindHeaderBySearch(text, name);
+  if (!letters && name.size() >= kShortName) {
+    // Made here, not in FindHeaderBySearch: with its 16 KB table in that
+    // function's frame, reads of a group took a fifth longer (same
+    // instructions; the frame's place on the stack is what differs).
+    const ByteSearch search(name);
+    return FindHeaderBySearch(search, text, name);
+  }
   return FindHeaderByVisits(text, name);
 }
 
