@@ -149,22 +149,23 @@ class Call {
   json TextChanged(const OpenStory& story, StoryNodes before, std::string_view path) const {
     if (!UpdateText(&before, story.history->document(), path)) return Changed(story, before);
     const StoryNode& node = before.at(story.history->document().Find(path)->name);
-    json out = State(story, json::array({NodeJson(node)}), json::array());
+    json out = State(story, json::array({NodeJson(node)}), json::array(), json::array());
     state_.nodes[story.name] = {story.history->revision(), std::move(before)};
     return out;
   }
 
   json Changed(const OpenStory& story, const StoryNodes& before) const {
-    json changed, removed;
-    NodeChanges(before, Nodes(story), &changed, &removed);
-    return State(story, std::move(changed), std::move(removed));
+    json changed, removed, moved;
+    NodeChanges(before, Nodes(story), &changed, &removed, &moved);
+    return State(story, std::move(changed), std::move(removed), std::move(moved));
   }
 
-  json State(const OpenStory& story, json changed, json removed) const {
+  json State(const OpenStory& story, json changed, json removed, json moved_lines) const {
     const auto [start, ending] = Texts(story.history->document());
     return {{"revision", story.history->revision()}, {"dirty", story.history->dirty()},
             {"can_undo", story.history->can_undo()}, {"can_redo", story.history->can_redo()},
             {"changed", changed},                    {"removed", removed},
+            {"moved_lines", moved_lines},
             {"start", start},                        {"ending", ending}};
   }
 

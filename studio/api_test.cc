@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -136,6 +138,66 @@ TEST_F(ApiTest, EditsSaveOnlyTheirLinesAndGroupsFollowARenamedNode) {
   EXPECT_EQ(Progress("10002"), "12");
   EXPECT_EQ(ReadAll(saved["backup"].get<std::string>()), kStory);
   EXPECT_FALSE(fs::exists(root_ / ".studio" / "drafts" / u8"森林.draft"));
+}
+
+// The page keeps the nodes it was sent and applies each answer: the nodes
+// that only moved in the file come as runs of their old header lines.
+std::map<std::string, json> Applied(std::map<std::string, json> nodes, const json& answer) {
+  for (auto& [path, node] : nodes) {
+    for (const json& run : answer["moved_lines"]) {
+      if (node["line"] < run["first"] || node["line"] > run["last"]) continue;
+      node["line"] = node["line"].get<int>() + run["by"].get<int>();
+      if (node["text_line"] != 0) node["text_line"] = node["text_line"].get<int>() + run["by"].get<int>();
+      break;
+    }
+  }
+  for (const json& path : answer["removed"]) nodes.erase(path.get<std::string>());
+  for (const json& node : answer["changed"]) nodes[node["path"].get<std::string>()] = node;
+  return nodes;
+}
+
+TEST_F(ApiTest, AnswersCarryOnlyWhatChangedAndNodesBelowAsMovedLines) {
+  // Sections below the ones an edit adds or removes move in the file; they
+  // must not be sent whole (at 10,000 nodes that was a megabyte an edit).
+  WriteAll(Story(), kStory + Gbk(u8"\r\n[13]\r\n剧情=甲\r\n\r\n[131]\r\n剧情=乙\r\n\r\n[14]\r\n剧情=丙\r\n"));
+  api_ = std::make_unique<Api>(run_dir_.string());
+  const auto nodes = [&] {
+    const json story = Call("GET", "/api/story");
+    std::map<std::string, json> out;
+    for (const json& n : story["nodes"]) out[n["path"].get<std::string>()] = n;
+    return out;
+  };
+  const auto undo = [&](const char* what) {
+    return Call("POST", std::string("/api/") + what,
+                {{"story", u8"森林"}, {"revision", Call("GET", "/api/story")["revision"]}});
+  };
+  const std::vector<std::function<json()>> steps = {
+      [&] { return Edit({{"op", "add_child"}, {"path", "11"}, {"text", u8"新的"}}); },
+      [&] { return Edit({{"op", "delete"}, {"path", "12"}}); },
+      [&] { return Edit({{"op", "insert"}, {"path", "13"}}); },
+      [&] { return Edit({{"op", "set_text"}, {"path", "14"}, {"text", u8"丙丁"}}); },
+      [&] { return undo("undo"); },
+      [&] { return undo("undo"); },
+      [&] { return undo("redo"); },
+  };
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const auto before = nodes();
+    const json answer = steps[i]();
+    EXPECT_EQ(Applied(before, answer), nodes()) << "step " << i << ": " << answer.dump();
+    for (const json& node : answer["changed"]) {
+      const auto old = before.find(node["path"].get<std::string>());
+      if (old == before.end()) continue;
+      json moved = old->second;
+      moved["line"] = node["line"];
+      moved["text_line"] = node["text_line"];
+      EXPECT_NE(moved, node) << "step " << i << ": a node that only moved came whole: " << node.dump();
+    }
+    // [112] went in after [111] (line 11): the four sections below moved by
+    // its three lines, as one run.
+    if (i == 0) {
+      EXPECT_EQ(answer["moved_lines"], json::parse(R"([{"first": 11, "last": 20, "by": 3}])"));
+    }
+  }
 }
 
 TEST_F(ApiTest, LoadingAndSavingWithoutAnEditKeepsEveryByte) {

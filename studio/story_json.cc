@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
+#include <unordered_map>
+#include <utility>
 
 #include "store/game_names.h"
 #include "studio/story_edits.h"
@@ -47,27 +50,32 @@ tools::Story TreeOf(const StoryDocument& document) {
 
 StoryNodes NodesOf(const StoryDocument& document) {
   const tools::Story story = TreeOf(document);
-  // The sections a read meets whose names are paths, by node key.
-  std::map<std::string, const DocumentSection*> sections;
+  // The sections a read meets whose names are paths, by node key: a parent's
+  // key sorts before its children's, and children in choice order.
+  std::vector<std::pair<std::string, const DocumentSection*>> sections;
   for (const DocumentSection& s : document.sections())
     if (!s.name.empty() && s.name[0] == store::kRootSection[0] && document.Find(s.name) == &s)
-      sections.emplace(tools::NodeKey(s.name), &s);
+      sections.emplace_back(tools::NodeKey(s.name), &s);
+  std::sort(sections.begin(), sections.end());
   StoryNodes nodes;
+  std::unordered_map<std::string_view, StoryNode*> by_key;
+  auto tree = story.nodes.begin();  // sorted by key too: walked alongside
   for (const auto& [key, s] : sections) {
-    StoryNode& node = nodes[s->name];
+    StoryNode& node = nodes.emplace_hint(nodes.end(), s->name, StoryNode())->second;
+    by_key.emplace(key, &node);
     node.path = s->name;
-    const auto found = story.nodes.find(key);
+    while (tree != story.nodes.end() && tree->first < key) ++tree;
     const bool root = key == store::kRootSection;
-    node.kind = root ? "root" : found != story.nodes.end() ? KindName(found->second) : "no_text";
+    node.kind = root ? "root" : tree != story.nodes.end() && tree->first == key ? KindName(tree->second) : "no_text";
     if (s->text) {
       node.text = s->text->value;
       node.text_line = s->text->line;
     }
     node.line = s->line;
-    const auto parent = sections.find(tools::NodeKey(tools::ParentPath(s->name)));
-    if (!root && parent != sections.end()) {
-      node.parent = parent->second->name;
-      nodes[node.parent].children.push_back(s->name);
+    const auto parent = by_key.find(tools::NodeKey(tools::ParentPath(s->name)));
+    if (!root && parent != by_key.end()) {
+      node.parent = parent->second->path;
+      parent->second->children.push_back(s->name);
     }
   }
   StoryNode& root = nodes[store::kRootSection];
@@ -103,15 +111,55 @@ json NodeJson(const StoryNode& node) {
           {"children", std::move(children)}};
 }
 
-void NodeChanges(const StoryNodes& before, const StoryNodes& after, json* changed, json* removed) {
+namespace {
+
+// How far a node moved in the file when its lines are all that changed
+// (its header's and its text's line by the same number), or nothing.
+std::optional<int> LinesMoved(const StoryNode& before, const StoryNode& after) {
+  const int by = after.line - before.line;
+  if (by == 0 || before.line == 0 || (after.text_line != 0) != (before.text_line != 0) ||
+      after.text_line - before.text_line != (after.text_line != 0 ? by : 0))
+    return std::nullopt;
+  return before.SameApartFromLines(after) ? std::optional<int>(by) : std::nullopt;
+}
+
+}  // namespace
+
+void NodeChanges(const StoryNodes& before, const StoryNodes& after, json* changed, json* removed, json* moved) {
   *changed = json::array();
   *removed = json::array();
-  for (const auto& [path, node] : after) {
-    const auto old = before.find(path);
-    if (old == before.end() || !(old->second == node)) changed->push_back(NodeJson(node));
+  *moved = json::array();
+  // The nodes of `before` in file order, with how far each moved; nodes that
+  // changed otherwise, went or stayed break a run. Both maps are in path
+  // order: one walk pairs them.
+  std::vector<std::pair<int, std::optional<int>>> lines;
+  lines.reserve(before.size());
+  auto old = before.begin();
+  auto now = after.begin();
+  while (old != before.end() || now != after.end()) {
+    if (now == after.end() || (old != before.end() && old->first < now->first)) {
+      removed->push_back(Utf8(old->first));
+      lines.emplace_back(old->second.line, std::nullopt);
+      ++old;
+    } else if (old == before.end() || now->first < old->first) {
+      changed->push_back(NodeJson(now->second));
+      ++now;
+    } else {
+      const std::optional<int> by = LinesMoved(old->second, now->second);
+      if (!by && !(old->second == now->second)) changed->push_back(NodeJson(now->second));
+      lines.emplace_back(old->second.line, by);
+      ++old;
+      ++now;
+    }
   }
-  for (const auto& [path, node] : before)
-    if (after.count(path) == 0) removed->push_back(Utf8(path));
+  std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 0; i < lines.size();) {
+    std::size_t end = i + 1;
+    if (lines[i].second)
+      while (end < lines.size() && lines[end].second == lines[i].second) ++end;
+    if (lines[i].second) moved->push_back({{"first", lines[i].first}, {"last", lines[end - 1].first}, {"by", *lines[i].second}});
+    i = end;
+  }
 }
 
 json DiagnosticJson(const tools::Diagnostic& d, const StoryDocument* document) {

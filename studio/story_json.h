@@ -21,9 +21,12 @@ struct StoryNode {
   int line = 0, text_line = 0;
   std::vector<std::string> children;  // in choice order
 
-  bool operator==(const StoryNode& o) const {
+  bool SameApartFromLines(const StoryNode& o) const {
     return path == o.path && text == o.text && parent == o.parent && std::string_view(kind) == o.kind &&
-           line == o.line && text_line == o.text_line && children == o.children;
+           children == o.children;
+  }
+  bool operator==(const StoryNode& o) const {
+    return SameApartFromLines(o) && line == o.line && text_line == o.text_line;
   }
 };
 
@@ -42,9 +45,13 @@ bool UpdateText(StoryNodes* nodes, const StoryDocument& document, std::string_vi
 
 nlohmann::json NodeJson(const StoryNode& node);
 
-// The nodes of `after` that are new or differ from `before`, and the paths
-// of `before` that are gone.
-void NodeChanges(const StoryNodes& before, const StoryNodes& after, nlohmann::json* changed, nlohmann::json* removed);
+// The nodes of `after` that are new or differ from `before`, the paths of
+// `before` that are gone, and the nodes that only moved in the file (a
+// section added or removed above them), as runs in file order: every node of
+// `before` whose header line is from `first` to `last` moved `by` lines.
+// A story of thousands of nodes thus answers an added choice in a few lines.
+void NodeChanges(const StoryNodes& before, const StoryNodes& after, nlohmann::json* changed, nlohmann::json* removed,
+                 nlohmann::json* moved);
 
 // A diagnostic of the checker, with the path of the node it is about when
 // its line lies in one of the document's sections (`document` may be null).

@@ -1,6 +1,9 @@
 // The story tree walked from the root the way the step plugin moves a group.
 #include "tools/story.h"
 
+#include <unordered_map>
+#include <utility>
+
 #include "store/profile_layout.h"
 #include "tools/encoding.h"
 #include "store/game_names.h"
@@ -41,27 +44,36 @@ Story BuildStory(const ProfileView& file) {
 
 namespace {
 
+// Each node's children with a text, in choice order, by the parent's key.
+using Children = std::unordered_map<std::string, std::vector<std::pair<const std::string*, StoryNode*>>>;
+
 // The kind of a node the group reaches from its parent.
-NodeKind KindOf(const Story& story, const StoryNode& node) {
+NodeKind KindOf(const Story& story, const std::string& key, const StoryNode& node, const Children& children) {
   if (!story.ending.empty() && node.text == story.ending) return NodeKind::kEnding;
-  if (story.nodes.count(NodeKey(node.path + "1")) != 0) return NodeKind::kWayOn;
+  const auto kids = children.find(key);
+  if (kids != children.end())
+    for (const auto& [child_key, child] : kids->second)
+      if (child_key->size() == key.size() + 1 && child_key->back() == '1' && child_key->compare(0, key.size(), key) == 0)
+        return NodeKind::kWayOn;
   return NodeKind::kDeadEnd;
 }
 
 // Walks from the root the way the step plugin moves a group, nearest first.
-void Walk(Story* story, std::map<std::string, std::vector<std::string>>& children) {
-  story->reached.push_back(store::kRootSection);
-  for (std::size_t next = 0; next < story->reached.size(); ++next) {
-    const std::string key = story->reached[next];
-    StoryNode& node = story->nodes[key];
-    if (node.kind != NodeKind::kRoot && node.kind != NodeKind::kWayOn) continue;
-    for (const std::string& child_key : children[key]) {
-      StoryNode& child = story->nodes[child_key];
-      child.depth = node.depth + 1;
-      child.kind = KindOf(*story, child);
-      child.reached = true;
-      node.children.push_back(child_key);
-      story->reached.push_back(child_key);
+void Walk(Story* story, const Children& children) {
+  std::vector<std::pair<const std::string*, StoryNode*>> reached;
+  reached.emplace_back(&story->nodes.find(store::kRootSection)->first, &story->nodes[store::kRootSection]);
+  for (std::size_t next = 0; next < reached.size(); ++next) {
+    const auto [key, node] = reached[next];
+    story->reached.push_back(*key);
+    if (node->kind != NodeKind::kRoot && node->kind != NodeKind::kWayOn) continue;
+    const auto kids = children.find(*key);
+    if (kids == children.end()) continue;
+    for (const auto& [child_key, child] : kids->second) {
+      child->depth = node->depth + 1;
+      child->kind = KindOf(*story, *child_key, *child, children);
+      child->reached = true;
+      node->children.push_back(*child_key);
+      reached.emplace_back(child_key, child);
     }
   }
 }
@@ -74,7 +86,7 @@ Story BuildStory(std::string start, std::string ending, const std::vector<StoryS
   story.ending = std::move(ending);
   int root_line = 0;
   for (const StorySection& s : sections) {
-    const std::string key = NodeKey(s.name);
+    std::string key = NodeKey(s.name);
     if (key == store::kRootSection) root_line = s.line;
     if (s.text.empty()) {
       if (key != store::kRootSection && !s.name.empty()) {
@@ -89,13 +101,8 @@ Story BuildStory(std::string start, std::string ending, const std::vector<StoryS
     node.text = s.text;
     node.line = s.line;
     node.text_line = s.text_line;
-    story.nodes.emplace(key, std::move(node));
+    story.nodes.emplace(std::move(key), std::move(node));
   }
-
-  // Children in choice order: std::map keeps the paths sorted by bytes.
-  std::map<std::string, std::vector<std::string>> children;
-  for (const auto& [key, node] : story.nodes)
-    if (key != store::kRootSection) children[NodeKey(ParentPath(node.path))].push_back(key);
 
   StoryNode& root = story.nodes[store::kRootSection];
   if (root.path.empty()) {
@@ -103,6 +110,11 @@ Story BuildStory(std::string start, std::string ending, const std::vector<StoryS
     root.line = root_line;
   }
   root.reached = true;
+
+  // Children in choice order: the map keeps the paths sorted by bytes.
+  Children children;
+  for (auto& [key, node] : story.nodes)
+    if (key != store::kRootSection) children[NodeKey(ParentPath(node.path))].emplace_back(&key, &node);
   Walk(&story, children);
   return story;
 }

@@ -24,6 +24,16 @@ export class StoryDoc {
   // came, went or got other children), which needs a new layout.
   apply(answer) {
     this.takeState(answer);
+    // Nodes that only moved in the file come as runs of their header lines
+    // before the change; a node is in one run at most.
+    if (answer.moved_lines.length > 0) {
+      for (const node of this.nodes.values()) {
+        const run = answer.moved_lines.find(({ first, last }) => node.line >= first && node.line <= last);
+        if (!run) continue;
+        node.line += run.by;
+        if (node.text_line) node.text_line += run.by;
+      }
+    }
     let reshaped = answer.removed.length > 0;
     for (const path of answer.removed) this.nodes.delete(path);
     for (const node of answer.changed) {

@@ -56,6 +56,10 @@ test('edit a text, add a choice, renumber a subtree, undo and redo, save: the fi
       '[1113]\r\n剧情=火光引来了一位迷路的旅人。【1】和他同行\r\n\r\n' +
       '[11131]\r\n剧情=你和旅人一起走出了森林。\r\n');
     assert.deepEqual(readFileSync(storyFile(run)), gbk(expected));
+    // A node below the added choice shows the line it has now: the page
+    // followed the sections that only moved in the file.
+    await selectNode(page, '12');
+    assert.equal(await page.textContent('#node-line'), `第 ${expected.split('\r\n').indexOf('[12]') + 1} 行`);
   } finally {
     await close(s);
   }
