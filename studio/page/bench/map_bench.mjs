@@ -107,10 +107,15 @@ async function edit(action) {
     }
   }), action);
 }
-// Each edit starts when the checks of the last one have come back: the
-// server answers one request at a time, and the checker's answer on 10,000
-// nodes takes seconds (timed here too).
-const checked = () => page.waitForResponse((r) => new URL(r.url()).pathname === '/api/check');
+// Each edit starts when the checks of the last one are shown: the server
+// answers one request at a time, and the page lists every diagnostic (thousands
+// of notes on this story), so an edit made meanwhile waits for both (timed
+// here too). Shown means the answer has come and the page has drawn a frame
+// after it.
+const checked = async () => {
+  await page.waitForResponse((r) => new URL(r.url()).pathname === '/api/check');
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
+};
 const added = [], typed = [], checks = [], addedPage = [], typedPage = [], requests = [];
 for (let i = 0; i < 10; i++) {
   await page.fill('#search', story.nodes[1000 + i * 400].path);
