@@ -47,21 +47,18 @@ namespace {
 // Each node's children with a text, in choice order, by the parent's key.
 using Children = std::unordered_map<std::string, std::vector<std::pair<const std::string*, StoryNode*>>>;
 
-// The kind of a node the group reaches from its parent.
-NodeKind KindOf(const Story& story, const std::string& key, const StoryNode& node, const Children& children) {
+// The kind of a node the group reaches from its parent: a way on when the
+// path with choice 1 added is a node, as the step plugin reads it.
+NodeKind KindOf(const Story& story, const std::string& key, const StoryNode& node) {
   if (!story.ending.empty() && node.text == story.ending) return NodeKind::kEnding;
-  const auto kids = children.find(key);
-  if (kids != children.end())
-    for (const auto& [child_key, child] : kids->second)
-      if (child_key->size() == key.size() + 1 && child_key->back() == '1' && child_key->compare(0, key.size(), key) == 0)
-        return NodeKind::kWayOn;
+  if (story.nodes.count(key + "1") != 0) return NodeKind::kWayOn;
   return NodeKind::kDeadEnd;
 }
 
 // Walks from the root the way the step plugin moves a group, nearest first.
 void Walk(Story* story, const Children& children) {
-  std::vector<std::pair<const std::string*, StoryNode*>> reached;
-  reached.emplace_back(&story->nodes.find(store::kRootSection)->first, &story->nodes[store::kRootSection]);
+  const auto root = story->nodes.find(store::kRootSection);
+  std::vector<std::pair<const std::string*, StoryNode*>> reached = {{&root->first, &root->second}};
   for (std::size_t next = 0; next < reached.size(); ++next) {
     const auto [key, node] = reached[next];
     story->reached.push_back(*key);
@@ -70,7 +67,7 @@ void Walk(Story* story, const Children& children) {
     if (kids == children.end()) continue;
     for (const auto& [child_key, child] : kids->second) {
       child->depth = node->depth + 1;
-      child->kind = KindOf(*story, *child_key, *child, children);
+      child->kind = KindOf(*story, *child_key, *child);
       child->reached = true;
       node->children.push_back(*child_key);
       reached.emplace_back(child_key, child);
