@@ -344,10 +344,10 @@ std::vector<Diagnostic> CheckStory(const std::string& file, std::string_view byt
       if (node.text == story.ending || LooseForm(node.text) != loose) continue;
       // Both texts from a little before where they first differ.
       std::size_t same = 0, characters = 0;
-      while (same < node.text.size() && GbkCharSize(node.text, same) == GbkCharSize(story.ending, same) &&
-             node.text.compare(same, GbkCharSize(node.text, same), story.ending, same,
-                               GbkCharSize(node.text, same)) == 0) {
-        same += GbkCharSize(node.text, same);
+      while (same < node.text.size() && same < story.ending.size()) {
+        const std::size_t n = GbkCharSize(node.text, same);
+        if (n != GbkCharSize(story.ending, same) || node.text.compare(same, n, story.ending, same, n) != 0) break;
+        same += n;
         ++characters;
       }
       constexpr std::size_t kBefore = 8, kShown = 20;

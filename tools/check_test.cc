@@ -76,6 +76,10 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, StoryProblems, testing::Values(
   // what cannot be seen named.
   Case{"near_ending_full_width.ini", {u8"near_ending_full_width.ini:3: error E104: 没有哪个能到达的节点的“剧情”和结束文本完全相同：故事永远不会结束",
                                       u8"near_ending_full_width.ini:5: warning W105: [11] 的剧情“你到家了［全角空格］。”和结束文本“你到家了。”只差空白或全角半角：结束按完全相同判断，这里不会结束"}},
+  // The same text as the ending with a full-width space after it: the two
+  // agree to the ending's last byte.
+  Case{"near_ending_trailing.ini", {u8"near_ending_trailing.ini:3: error E104: 没有哪个能到达的节点的“剧情”和结束文本完全相同：故事永远不会结束",
+                                    u8"near_ending_trailing.ini:5: warning W105: [11] 的剧情“你到家了。［全角空格］”和结束文本“你到家了。”只差空白或全角半角：结束按完全相同判断，这里不会结束"}},
   Case{"full_width_equals.ini", {u8"full_width_equals.ini:3: error E104: 没有哪个能到达的节点的“剧情”和结束文本完全相同：故事永远不会结束",
                                  u8"full_width_equals.ini:4: error E110: [11] 没有“剧情”：选到这里的玩家只会看到“你这是选到哪里去了。”",
                                  u8"full_width_equals.ini:5: warning W122: 这一行的等号是全角的“＝”：插件只认半角的“=”，读不到键 \"剧情\""}},
