@@ -41,6 +41,7 @@ constexpr Message kMessages[] = {
     {"unsafe_name", u8"故事名“{1}”会离开配置目录，插件也不会读它", "the story name \"{1}\" leaves the configuration folder; the plugins refuse it too"},
     {"file_missing", u8"文件 {1} 不存在", "the file {1} does not exist"},
     {"not_a_file", u8"{1} 不是文件", "{1} is not a file"},
+    {"not_story_file", u8"{1} 不是插件会读的故事文件（配置文件夹里的“故事名.ini”），改了也不会写回它", "{1} is not a story file the plugins would read (NAME.ini in the configuration folder), so an edit could not be written back to it"},
     {"read_failed", u8"读不了 {1}：{2}", "cannot read {1}: {2}"},
     {"write_failed", u8"写 {1} 失败（{2}）：{3}；文件保持原样", "writing {1} failed ({2}): {3}; the file is as it was"},
     {"changed_on_disk", u8"“{1}”在你打开之后被别的程序改过了：重新载入（放弃这里的改动），还是用这里的版本覆盖它？", "\"{1}\" was changed on disk since you opened it: reload it (dropping the edits here), or overwrite it with the version here?"},

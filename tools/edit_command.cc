@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@
 #include "tools/console.h"
 #include "tools/encoding.h"
 #include "store/game_names.h"
-#include "tools/stage.h"
+#include "tools/native_path.h"
 
 namespace tools {
 namespace {
@@ -39,9 +40,6 @@ struct EditOptions {
 studio::Language LanguageOf(const EditOptions& o) {
   return o.lang == "en" ? studio::Language::kEnglish : studio::Language::kChinese;
 }
-
-// A path of the story, GBK, as the plugins name sections.
-bool GbkArgument(const std::string& argument, std::string* gbk) { return Utf8ToGbk(Utf8FromArgument(argument), gbk); }
 
 studio::EditResult Operation(const studio::StoryDocument& story, const std::string& op,
                              const std::vector<std::string>& p) {
@@ -72,10 +70,10 @@ void ShowChanges(const std::string& before, const std::string& after, std::vecto
   long shift = 0;
   for (const studio::Splice& s : splices) {
     if (s.length > 0)
-      ShowLines("- ", old_lines, studio::LineNumberAt(before, s.offset), studio::LineNumberAt(before, s.offset + s.length - 1));
+      ShowLines("- ", old_lines, store::ProfileLineOf(before, s.offset), store::ProfileLineOf(before, s.offset + s.length - 1));
     const std::size_t at = static_cast<std::size_t>(static_cast<long>(s.offset) + shift);
     if (!s.bytes.empty())
-      ShowLines("+ ", new_lines, studio::LineNumberAt(after, at), studio::LineNumberAt(after, at + s.bytes.size() - 1));
+      ShowLines("+ ", new_lines, store::ProfileLineOf(after, at), store::ProfileLineOf(after, at + s.bytes.size() - 1));
     shift += static_cast<long>(s.bytes.size()) - static_cast<long>(s.length);
   }
 }
@@ -85,6 +83,20 @@ void ShowChanges(const std::string& before, const std::string& after, std::vecto
 std::string Absolute(const std::string& path) {
   std::error_code ec;
   return path.empty() ? path : TextFromPath(fs::absolute(PathFromText(path), ec).lexically_normal());
+}
+
+// The story's name (GBK) below the folder's root, as the plugins name it:
+// nothing when that name leads to another file than `story` (one not ending
+// in .ini, or outside the folder), which a save would then not replace.
+std::optional<std::string> StoryNameIn(const studio::StoryFolder& folder, const std::string& story) {
+  fs::path relative = PathFromText(story).lexically_relative(PathFromText(folder.root()));
+  relative.replace_extension();
+  const text::Text gbk = store::GbkFileName(TextFromPath(relative));
+  const std::string name(gbk.data(), gbk.size());
+  const std::optional<std::string> path = folder.StoryPath(name);
+  std::error_code ec;
+  if (!path || !fs::equivalent(PathFromText(*path), PathFromText(story), ec)) return std::nullopt;
+  return name;
 }
 
 int Run(EditOptions o) {
@@ -102,11 +114,17 @@ int Run(EditOptions o) {
   }
   std::vector<std::string> paths(wanted);
   for (std::size_t i = 0; i < wanted; ++i)
-    if (!GbkArgument(o.paths[i], &paths[i])) return refuse({"text_not_gbk", {Utf8FromArgument(o.paths[i])}});
+    if (!GbkFromArgument(o.paths[i], &paths[i])) return refuse({"text_not_gbk", {Utf8FromArgument(o.paths[i])}});
 
   studio::Problem unreadable;
   const std::optional<std::string> bytes = studio::StoryFolder::Read(o.story, &unreadable);
   if (!bytes) return refuse(unreadable);
+  // The groups' folder, and the one the file is saved and backed up in as
+  // the studio keeps them: the configuration root with --config.
+  const studio::StoryFolder folder = studio::StoryFolder::ForRoot(
+      TextFromPath(PathFromText(o.config.empty() ? o.story : o.config).parent_path()));
+  const std::optional<std::string> name = StoryNameIn(folder, o.story);
+  if (!name) return refuse({"not_story_file", {Utf8FromArgument(o.story)}});
   studio::EditHistory history(*bytes);
   const studio::StoryDocument& story = history.document();
   if (story.readonly()) return refuse(*story.readonly());
@@ -116,19 +134,11 @@ int Run(EditOptions o) {
   const studio::GroupChoice choice = o.groups == "leave" ? studio::GroupChoice::kLeave : studio::GroupChoice::kFollow;
   if (auto p = history.Apply(edit, choice)) return refuse(*p);
 
-  // The story's name below the configuration root, for the groups in play.
   std::vector<studio::GroupMove> moves;
-  std::optional<studio::StoryFolder> folder;
-  if (!o.config.empty()) {
-    const fs::path root = PathFromText(o.config).parent_path();
-    folder = studio::StoryFolder::ForRoot(TextFromPath(root));
-    fs::path relative = PathFromText(o.story).lexically_relative(root);
-    relative.replace_extension();
-    const text::Text name = store::GbkFileName(TextFromPath(relative));
+  if (!o.config.empty())
     for (const studio::GroupInPlay& g : studio::ReadGroups(o.config).playing)
-      if (g.story == std::string(name.data(), name.size()) && history.GroupPath(g.progress) != g.progress)
+      if (g.story == *name && history.GroupPath(g.progress) != g.progress)
         moves.push_back({g.group, g.progress, history.GroupPath(g.progress)});
-  }
 
   const bool zh = language == studio::Language::kChinese;
   ShowChanges(*bytes, history.document().bytes(), edit.splices);
@@ -140,14 +150,8 @@ int Run(EditOptions o) {
     return 0;
   }
   if (edit.splices.empty()) return 0;
-  // The file goes to the backups of its own folder, as the studio keeps them.
-  const studio::StoryFolder own =
-      folder ? *folder : studio::StoryFolder::ForRoot(TextFromPath(PathFromText(o.story).parent_path()));
-  fs::path relative = PathFromText(o.story).lexically_relative(PathFromText(own.root()));
-  relative.replace_extension();
-  const text::Text name = store::GbkFileName(TextFromPath(relative));
   std::string backup;
-  if (auto p = own.Save(std::string(name.data(), name.size()), history.document().bytes(), &backup)) return refuse(*p);
+  if (auto p = folder.Save(*name, history.document().bytes(), &backup)) return refuse(*p);
   if (!backup.empty())
     Say((zh ? u8"原文件保存在 " : "the file as it was is kept in ") + Utf8FromArgument(backup) + "\n");
   for (const studio::GroupMove& m : moves)

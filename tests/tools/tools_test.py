@@ -542,6 +542,17 @@ def edit(args):
             fail("a refused move: status %d %r" % (refused.returncode, refused.stderr))
         if snapshot(root) != before:
             fail("a refused move changed files")
+        # A file the plugins would not read by its name is refused: the save
+        # would otherwise write 迷雾森林.ini and leave it as it was.
+        copy = os.path.join(root, "迷雾森林.txt")
+        shutil.copyfile(story, copy)
+        before_copy = snapshot(root)
+        other = veldrin("迷雾森林.txt", "move", "12", "13")
+        if other.returncode != 1 or "不是插件会读的故事文件" not in other.stderr.decode(encoding, "replace"):
+            fail("a .txt copy: status %d %r" % (other.returncode, other.stderr))
+        if snapshot(root) != before_copy:
+            fail("editing a .txt copy changed files")
+        os.remove(copy)
         done = veldrin("迷雾森林.ini", "move", "12", "13", "--config", "生存配置.ini")
         if done.returncode != 0:
             fail("move: status %d %r" % (done.returncode, done.stderr))
