@@ -12,7 +12,6 @@
 #include "studio/workspace.h"
 #include "tools/check.h"
 #include "tools/encoding.h"
-#include "tools/stage.h"
 
 namespace studio {
 

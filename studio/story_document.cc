@@ -14,7 +14,6 @@
 #include "text/text.h"
 #include "tools/check.h"
 #include "tools/encoding.h"
-#include "tools/story.h"
 
 namespace studio {
 namespace {
@@ -37,14 +36,6 @@ char QuoteOf(std::string_view value) {
 }
 
 }  // namespace
-
-int LineNumberAt(std::string_view bytes, std::size_t offset) {
-  store::LineCursor cursor(bytes);
-  store::LineSpan span;
-  while (cursor.Next(&span))
-    if (offset < span.next) return cursor.number();
-  return cursor.number() + 1;
-}
 
 std::vector<Splice> ApplySplices(std::string* text, std::vector<Splice> splices) {
   std::sort(splices.begin(), splices.end(), [](const Splice& a, const Splice& b) { return a.offset < b.offset; });
@@ -222,12 +213,12 @@ void StoryDocument::CheckWritable() {
       readonly_ = Problem{"file_utf8", {}};
       return;
     case tools::FileEncoding::kInvalid:
-      readonly_ = Problem{"file_not_gbk", {std::to_string(LineNumberAt(bytes_, bad))}};
+      readonly_ = Problem{"file_not_gbk", {std::to_string(store::ProfileLineOf(bytes_, bad))}};
       return;
   }
   const std::size_t zero = bytes_.find('\0');
   if (zero != std::string::npos) {
-    readonly_ = Problem{"file_zero_byte", {std::to_string(LineNumberAt(bytes_, zero))}};
+    readonly_ = Problem{"file_zero_byte", {std::to_string(store::ProfileLineOf(bytes_, zero))}};
     return;
   }
   for (const DocumentSection& s : sections_) {

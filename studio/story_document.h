@@ -42,9 +42,6 @@ struct DocumentKey {
   std::string read;  // when cut
 };
 
-// The line number (from 1, as an editor counts) of the byte at `offset`.
-int LineNumberAt(std::string_view bytes, std::size_t offset);
-
 struct DocumentSection {
   std::string name;  // GBK
   int line = 0;      // of the header

@@ -2,13 +2,10 @@
 #include "studio/story_folder.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "store/durable_file.h"
 #include "store/file_name.h"
@@ -16,7 +13,8 @@
 #include "store/story_name.h"
 #include "studio/system_message.h"
 #include "tools/encoding.h"
-#include "tools/stage.h"
+#include "tools/named_files.h"
+#include "tools/native_path.h"
 
 namespace studio {
 namespace {
@@ -129,12 +127,16 @@ std::optional<std::string> StoryFolder::Read(const std::string& path, Problem* p
     *problem = {"not_a_file", {Shown(path)}};
     return std::nullopt;
   }
-  std::ifstream in(p, std::ios::binary);
-  if (!in) {
-    *problem = {"read_failed", {Shown(path), SystemMessage(errno)}};
+  tools::InputFile file = tools::ReadInputFile(path);
+  if (file.problem == tools::InputProblem::kMissing) {
+    *problem = {"file_missing", {Shown(path)}};
     return std::nullopt;
   }
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (file.problem != tools::InputProblem::kNone) {
+    *problem = {"read_failed", {Shown(path), file.reason}};
+    return std::nullopt;
+  }
+  return std::move(file.bytes);
 }
 
 std::string StoryFolder::StudioPath(std::string_view folder, std::string_view name, std::string_view suffix) const {
