@@ -23,14 +23,10 @@ std::string_view CutAtZero(std::string_view v) { return v.substr(0, v.find('\0')
 
 // Bytes of the character that begins at `i` (a lead byte at the very end
 // stands alone).
-std::size_t CharSize(std::string_view v, std::size_t i) {
-  return text::IsLeadByte(v[i]) && i + 1 < v.size() ? 2 : 1;
-}
-
 // Position of the last "]" that is a character of its own, or npos.
 std::size_t LastCloseBracket(std::string_view line) {
   std::size_t found = std::string_view::npos;
-  for (std::size_t i = 0; i < line.size(); i += CharSize(line, i))
+  for (std::size_t i = 0; i < line.size(); i += text::CharSize(line, i))
     if (line[i] == ']') found = i;
   return found;
 }
@@ -41,7 +37,7 @@ std::size_t LastCloseBracket(std::string_view line) {
 std::string_view TrimRightByCharacters(std::string_view v) {
   std::size_t end = 0;
   for (std::size_t i = 0; i < v.size();) {
-    const std::size_t n = CharSize(v, i);
+    const std::size_t n = text::CharSize(v, i);
     if (n == 2 || !IsProfileBlank(v[i])) end = i + n;
     i += n;
   }

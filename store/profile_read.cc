@@ -8,15 +8,11 @@
 namespace store {
 namespace {
 
-std::size_t CharSize(std::string_view v, std::size_t i) {
-  return text::IsLeadByte(v[i]) && i + 1 < v.size() ? 2 : 1;
-}
-
 // Bytes of the first `count` characters of `v` that fit into `room` bytes.
 std::size_t Fit(std::string_view v, std::size_t count, std::size_t room) {
   std::size_t end = 0;
   for (std::size_t chars = 0; end < v.size() && chars < count; ++chars) {
-    const std::size_t n = CharSize(v, end);
+    const std::size_t n = text::CharSize(v, end);
     if (end + n > room) break;
     end += n;
   }
@@ -25,7 +21,7 @@ std::size_t Fit(std::string_view v, std::size_t count, std::size_t room) {
 
 std::size_t CountChars(std::string_view v) {
   std::size_t chars = 0;
-  for (std::size_t i = 0; i < v.size(); i += CharSize(v, i)) ++chars;
+  for (std::size_t i = 0; i < v.size(); i += text::CharSize(v, i)) ++chars;
   return chars;
 }
 

@@ -25,6 +25,9 @@ inline std::string_view View(const Text& t) { return {t.data(), t.size()}; }
 // True for a byte that begins a two-byte character, whatever byte follows it.
 inline bool IsLeadByte(char b) { return static_cast<unsigned char>(b) >= 0x80; }
 
+// Bytes of the character at `at`: a lead byte with a byte after it makes two.
+inline std::size_t CharSize(std::string_view t, std::size_t at) { return IsLeadByte(t[at]) && at + 1 < t.size() ? 2 : 1; }
+
 // Number of bytes.
 std::int32_t Length(std::string_view t);
 

@@ -37,6 +37,8 @@ bool Utf8ToGbk(std::string_view in, std::string* out) {
   return Convert(converter, in, out);
 }
 
+bool GbkFromArgument(std::string_view argument, std::string* gbk) { return Utf8ToGbk(Utf8FromArgument(argument), gbk); }
+
 std::size_t Utf8CharSize(std::string_view b, std::size_t i) {
   const unsigned char c = static_cast<unsigned char>(b[i]);
   std::size_t n = 0;
@@ -78,9 +80,7 @@ bool IsUtf8(std::string_view b) {
   return true;
 }
 
-std::size_t GbkCharSize(std::string_view gbk, std::size_t at) {
-  return text::IsLeadByte(gbk[at]) && at + 1 < gbk.size() ? 2 : 1;
-}
+std::size_t GbkCharSize(std::string_view gbk, std::size_t at) { return text::CharSize(gbk, at); }
 
 std::string ShowGbk(std::string_view gbk) {
   std::string out;

@@ -49,6 +49,9 @@ std::string Utf8FromArgument(std::string_view argument);
 // Platform part: the other way, for the arguments of a program we start
 // (a character without a form in the ANSI code page becomes its best fit or "?").
 std::string ArgumentFromUtf8(std::string_view utf8);
+// A command-line argument in GBK (a node path, a text); false when it holds a
+// character GBK has no form for.
+bool GbkFromArgument(std::string_view argument, std::string* gbk);
 
 // Platform part: UTF-8 to the native terminal's encoding and back.
 std::string ToNativeTerminal(std::string_view utf8);

@@ -120,12 +120,6 @@ bool ReadScript(const std::string& path, std::string* utf8) {
   return false;
 }
 
-std::string GbkArgument(const std::string& argument, bool* ok) {
-  std::string gbk;
-  *ok = Utf8ToGbk(Utf8FromArgument(argument), &gbk);
-  return gbk;
-}
-
 class Session {
  public:
   Session(const PlayOptions& options, Transcript* out) : options_(options), out_(out) {}
@@ -312,9 +306,7 @@ CLI::Option* AddGbkOption(CLI::App* app, const char* name, std::string* gbk, con
   return app->add_option_function<std::string>(
       name,
       [gbk, name](const std::string& argument) {
-        bool ok = false;
-        *gbk = GbkArgument(argument, &ok);
-        if (!ok) throw CLI::ValidationError(name, u8"有 GBK 里没有的字");
+        if (!GbkFromArgument(argument, gbk)) throw CLI::ValidationError(name, u8"有 GBK 里没有的字");
       },
       description);
 }

@@ -108,7 +108,7 @@ Story BuildStory(std::string start, std::string ending, const std::vector<StoryS
   }
   root.reached = true;
 
-  // Children in choice order: the map keeps the paths sorted by bytes.
+  // Children in choice order: the nodes are walked in key order (bytes).
   Children children;
   for (auto& [key, node] : story.nodes)
     if (key != store::kRootSection) children[NodeKey(ParentPath(node.path))].emplace_back(&key, &node);
