@@ -8,8 +8,8 @@
 
 #include "store/game_names.h"
 #include "store/store.h"
-#include "tools/encoding.h"
-#include "tools/stage.h"
+#include "term/encoding.h"
+#include "stage/stage.h"
 
 namespace server {
 namespace {
@@ -23,8 +23,8 @@ constexpr char kStartCommand[] = u8"#开始 ";
 // A process's error output as text: veldrin writes UTF-8, a plugin's report GBK.
 std::string ErrorOutputText(const std::string& bytes) {
   std::string gbk;
-  if (tools::Utf8ToGbk(bytes, &gbk)) return bytes;
-  return tools::ShowGbk(bytes);
+  if (term::Utf8ToGbk(bytes, &gbk)) return bytes;
+  return term::ShowGbk(bytes);
 }
 
 std::string StringField(const nlohmann::json& object, const char* name) {
@@ -41,16 +41,16 @@ PlaySession::~PlaySession() { End(); }
 bool PlaySession::Start(const std::string& story, const std::string& bytes, const std::string& from, bool pause,
                         std::vector<PlayEvent>* events, std::string* error) {
   if (!stage_.Make(setup_.run_dir, setup_.program, setup_.plugin_dir, false, error)) return false;
-  const std::string stage = tools::TextFromPath(stage_.path());
+  const std::string stage = term::TextFromPath(stage_.path());
   const text::Text story_path = store::StoryPathBelow(stage, story);
-  const std::filesystem::path story_file = tools::PathFromText(std::string(story_path.data(), story_path.size()));
+  const std::filesystem::path story_file = term::PathFromText(std::string(story_path.data(), story_path.size()));
   std::error_code ec;
   std::filesystem::create_directories(story_file.parent_path(), ec);
   std::ofstream out(story_file, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) {
-    *error = "cannot write " + tools::Utf8FromArgument(tools::TextFromPath(story_file));
+    *error = "cannot write " + term::Utf8FromArgument(term::TextFromPath(story_file));
     return false;
   }
   // The playtest's group starts afresh, and its player may start stories.
@@ -59,12 +59,12 @@ bool PlaySession::Start(const std::string& story, const std::string& bytes, cons
   store::WriteValue(text::View(config), store::kAdminSection, kGroup, kSender);
 
   std::string story_utf8;
-  tools::GbkToUtf8(story, &story_utf8);
+  term::GbkToUtf8(story, &story_utf8);
   std::vector<std::string> args = {"play", "--events", "--plugins", setup_.plugin_dir, "--group", kGroup,
                                    "--sender", kSender};
   if (!pause) args.push_back("--no-pause");
-  if (!from.empty()) args.insert(args.end(), {"--from", from, "--story", tools::ArgumentFromUtf8(story_utf8)});
-  if (!process_.Start(tools::TextFromPath(stage_.Program()), args, stage, error))
+  if (!from.empty()) args.insert(args.end(), {"--from", from, "--story", term::ArgumentFromUtf8(story_utf8)});
+  if (!process_.Start(term::TextFromPath(stage_.Program()), args, stage, error))
     return false;
   alive_ = true;
   Collect(events);
@@ -96,9 +96,9 @@ void PlaySession::Collect(std::vector<PlayEvent>* events) {
       else
         events->push_back({"error", ErrorOutputText(line)});
     }
-    const ChildProcess::Output got = process_.Read(&pending_, &errors_, deadline);
-    if (got == ChildProcess::Output::kSome) continue;
-    if (got == ChildProcess::Output::kTimedOut) {
+    const stage::ChildProcess::Output got = process_.Read(&pending_, &errors_, deadline);
+    if (got == stage::ChildProcess::Output::kSome) continue;
+    if (got == stage::ChildProcess::Output::kTimedOut) {
       process_.Kill();
       events->push_back({"error", studio::Describe({"playtest_silent", {}}, lang_)});
     } else {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "server/child_process.h"
+#include "stage/child_process.h"
 #include "studio/problem.h"
 #include "server/play_tests.h"
-#include "tools/stage.h"
+#include "stage/stage.h"
 
 namespace server {
 
@@ -47,8 +47,8 @@ class PlaySession {
 
   const PlayTestSetup& setup_;
   studio::Language lang_;
-  tools::Stage stage_;
-  ChildProcess process_;
+  stage::Stage stage_;
+  stage::ChildProcess process_;
   std::string pending_;  // standard output after the last whole line
   std::string errors_;   // standard error
   bool alive_ = false;

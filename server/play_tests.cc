@@ -8,8 +8,8 @@
 #include "server/play_session.h"
 #include "server/random_bytes.h"
 #include "store/story_name.h"
-#include "tools/encoding.h"
-#include "tools/stage.h"
+#include "term/encoding.h"
+#include "stage/stage.h"
 
 namespace server {
 namespace {
@@ -47,7 +47,7 @@ bool NewSessionId(std::string* id, std::string* error) {
 
 }  // namespace
 
-PlayTests::PlayTests(PlayTestSetup setup) : setup_(std::move(setup)) { tools::RemoveAbandonedStages(); }
+PlayTests::PlayTests(PlayTestSetup setup) : setup_(std::move(setup)) { stage::RemoveAbandonedStages(); }
 
 PlayTests::~PlayTests() = default;
 
@@ -71,7 +71,7 @@ studio::ApiResponse PlayTests::Handle(const studio::ApiRequest& request) {
     if (from != body.end() && from->is_string() && !IsNodePath(from_path))
       return Error(400, "bad_request", lang, "from");
     std::string name;
-    if (!tools::Utf8ToGbk(story->get<std::string>(), &name) || name.empty() || !store::IsSafeStoryName(name))
+    if (!term::Utf8ToGbk(story->get<std::string>(), &name) || name.empty() || !store::IsSafeStoryName(name))
       return Error(404, "unknown_story", lang);
     std::string bytes, error, id;
     if (!setup_.story_bytes(name, &bytes, &error)) return Error(404, "unknown_story", lang, error);

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tools/encoding.h"
+#include "term/encoding.h"
 
 namespace server {
 namespace {
@@ -29,7 +29,7 @@ class PlayTestsTest : public testing::Test {
     fs::copy(EXAMPLES, work_ / "run", fs::copy_options::recursive);
     fs::create_directory(work_ / "tmp");
     setenv("TMPDIR", (work_ / "tmp").c_str(), 1);
-    ASSERT_TRUE(tools::Utf8ToGbk(u8"[1]\r\n开始=还没存的开头【1】走\r\n结束=完\r\n[11]\r\n剧情=走到了头\r\n", &unsaved_));
+    ASSERT_TRUE(term::Utf8ToGbk(u8"[1]\r\n开始=还没存的开头【1】走\r\n结束=完\r\n[11]\r\n剧情=走到了头\r\n", &unsaved_));
   }
   void TearDown() override {
     unsetenv("TMPDIR");

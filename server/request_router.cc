@@ -6,7 +6,7 @@
 #include <map>
 
 #include "studio/page_files.h"
-#include "tools/encoding.h"
+#include "term/encoding.h"
 
 namespace server {
 
@@ -61,7 +61,7 @@ bool Decode(std::string_view in, bool plus_is_blank, std::string* out) {
       *out += plus_is_blank && in[i] == '+' ? ' ' : in[i];
     }
   }
-  return out->find('\0') == std::string::npos && tools::IsUtf8(*out);
+  return out->find('\0') == std::string::npos && term::IsUtf8(*out);
 }
 
 struct Target {

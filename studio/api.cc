@@ -10,8 +10,8 @@
 #include "store/game_names.h"
 #include "studio/story_json.h"
 #include "studio/workspace.h"
-#include "tools/check.h"
-#include "tools/encoding.h"
+#include "story/check.h"
+#include "term/encoding.h"
 
 namespace studio {
 
@@ -43,20 +43,20 @@ int StatusOf(const std::string& code) {
   return found != statuses.end() ? found->second : 422;
 }
 
-std::string Utf8(std::string_view gbk) { return tools::ShowGbk(gbk); }
+std::string Utf8(std::string_view gbk) { return term::ShowGbk(gbk); }
 
 // A UTF-8 text of the page in GBK; refused with the first character that has
 // no GBK form.
 std::string Gbk(const std::string& utf8) {
   std::string gbk;
-  if (tools::Utf8ToGbk(utf8, &gbk)) return gbk;
+  if (term::Utf8ToGbk(utf8, &gbk)) return gbk;
   for (std::size_t i = 0; i < utf8.size();) {
     std::size_t n = 1;
     const unsigned char c = static_cast<unsigned char>(utf8[i]);
     if (c >= 0xF0) n = 4;
     else if (c >= 0xE0) n = 3;
     else if (c >= 0xC0) n = 2;
-    if (!tools::Utf8ToGbk(utf8.substr(i, n), &gbk)) throw Refused{422, {"text_not_gbk", {utf8.substr(i, n)}}};
+    if (!term::Utf8ToGbk(utf8.substr(i, n), &gbk)) throw Refused{422, {"text_not_gbk", {utf8.substr(i, n)}}};
     i += n;
   }
   throw Refused{422, {"text_not_gbk", {utf8}}};
@@ -236,7 +236,7 @@ json SaveRequest(ApiState&, const Call& call) {
   if (const Problem* p = std::get_if<Problem>(&saved)) call.Fail(*p);
   const SaveReport& report = std::get<SaveReport>(saved);
   return {{"revision", story.history->revision()}, {"dirty", story.history->dirty()},
-          {"backup", tools::Utf8FromArgument(report.backup)}, {"groups", GroupMovesJson(report.groups)}};
+          {"backup", term::Utf8FromArgument(report.backup)}, {"groups", GroupMovesJson(report.groups)}};
 }
 
 json ReloadRequest(ApiState&, const Call& call) {
@@ -267,7 +267,7 @@ json StoriesRequest(ApiState& state, const Call&) {
                        {"dirty", open != state.workspace.open().end() && open->second.history->dirty()}});
   }
   Problem missing;
-  return {{"root", tools::Utf8FromArgument(state.workspace.folder().root())},
+  return {{"root", term::Utf8FromArgument(state.workspace.folder().root())},
           {"config", StoryFolder::Read(state.workspace.folder().main_config(), &missing).has_value()},
           {"stories", stories}};
 }
@@ -277,24 +277,24 @@ json StoryRequest(ApiState&, const Call& call) { return call.Document(call.Story
 json CheckRequest(ApiState& state, const Call& call) {
   OpenStory& story = call.Story();
   const StoryDocument& document = story.history->document();
-  std::optional<tools::Story> tree;
+  std::optional<story::Story> tree;
   json out = {{"story", json::array()}, {"config", json::array()}};
   const std::string label = Utf8(story.name) + store::kStorySuffix;
-  for (const tools::Diagnostic& d : tools::CheckStory(label, document.bytes(), call.language(), &tree))
+  for (const story::Diagnostic& d : story::CheckStory(label, document.bytes(), call.language(), &tree))
     out["story"].push_back(DiagnosticJson(d, &document));
   Problem missing;
   const std::string& config = state.workspace.folder().main_config();
   if (const std::optional<std::string> bytes = StoryFolder::Read(config, &missing)) {
     // The stories as the studio has them, unsaved edits included.
-    const tools::StoryReader read = [&state](std::string_view name) -> std::optional<std::string> {
+    const story::StoryReader read = [&state](std::string_view name) -> std::optional<std::string> {
       const auto open = state.workspace.open().find(std::string(name));
       if (open != state.workspace.open().end()) return open->second.history->document().bytes();
       const std::optional<std::string> path = state.workspace.folder().StoryPath(name);
       Problem unreadable;
       return path ? StoryFolder::Read(*path, &unreadable) : std::nullopt;
     };
-    for (const tools::Diagnostic& d :
-         tools::CheckMainConfig(tools::Utf8FromArgument(config), *bytes, call.language(), read))
+    for (const story::Diagnostic& d :
+         story::CheckMainConfig(term::Utf8FromArgument(config), *bytes, call.language(), read))
       out["config"].push_back(DiagnosticJson(d, nullptr));
   }
   return out;

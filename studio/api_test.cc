@@ -23,7 +23,7 @@
 #include "store/profile.h"
 #include "store/profile_posix_calls.h"
 #include "studio/api.h"
-#include "tools/encoding.h"
+#include "term/encoding.h"
 
 namespace studio {
 namespace {
@@ -33,7 +33,7 @@ using nlohmann::json;
 
 std::string Gbk(const std::string& utf8) {
   std::string out;
-  EXPECT_TRUE(tools::Utf8ToGbk(utf8, &out));
+  EXPECT_TRUE(term::Utf8ToGbk(utf8, &out));
   return out;
 }
 

@@ -5,9 +5,9 @@
 #include "store/game_names.h"
 #include "store/profile.h"
 #include "studio/story_folder.h"
-#include "studio/system_message.h"
-#include "tools/encoding.h"
-#include "tools/profile_view.h"
+#include "term/system_message.h"
+#include "term/encoding.h"
+#include "story/profile_view.h"
 
 namespace studio {
 namespace {
@@ -22,12 +22,12 @@ Groups ReadGroups(const std::string& main_config) {
   const std::optional<std::string> bytes = StoryFolder::Read(main_config, &missing);
   if (!bytes) return groups;
   groups.config_exists = true;
-  const tools::ProfileView view = tools::ParseProfile(*bytes);
-  const tools::ProfileSection* admin = view.Find(store::kAdminSection);
+  const story::ProfileView view = story::ParseProfile(*bytes);
+  const story::ProfileSection* admin = view.Find(store::kAdminSection);
   if (admin != nullptr)
-    for (const tools::ProfileKey& k : admin->keys)
+    for (const story::ProfileKey& k : admin->keys)
       if (k.has_value && view.FindKey(*admin, k.name) == &k) groups.admins.push_back({k.name, k.read, k.line});
-  for (const tools::ProfileSection& s : view.sections) {
+  for (const story::ProfileSection& s : view.sections) {
     if (&s == admin || view.Find(s.name) != &s) continue;
     const std::string story = view.Read(s.name, store::kStoryKey);
     if (story.empty()) continue;
@@ -46,7 +46,7 @@ std::optional<Problem> WriteGroupKey(const std::string& main_config, std::string
   if (store::ProfileWriteReporting(file, name, key != nullptr ? &key_text : nullptr,
                                    value != nullptr ? &value_text : nullptr, &error))
     return std::nullopt;
-  return Problem{"write_failed", {tools::Utf8FromArgument(main_config), error.call, SystemMessage(error.code)}};
+  return Problem{"write_failed", {term::Utf8FromArgument(main_config), error.call, term::SystemMessage(error.code)}};
 }
 
 }  // namespace studio

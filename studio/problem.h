@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/check.h"
+#include "story/check.h"
 
 namespace studio {
 
-using tools::Language;
+using term::Language;
 
 struct Problem {
   std::string code;               // "target_exists", …

@@ -12,8 +12,8 @@
 #include "store/profile_read.h"
 #include "studio/path_rules.h"
 #include "text/text.h"
-#include "tools/check.h"
-#include "tools/encoding.h"
+#include "story/check.h"
+#include "term/encoding.h"
 
 namespace studio {
 namespace {
@@ -26,7 +26,7 @@ bool IsComment(const store::ProfileKeyLine& key) { return !key.name.empty() && k
 
 std::string InGbk(bool utf8, std::string_view v) {
   std::string out;
-  if (utf8 && tools::Utf8ToGbk(v, &out)) return out;
+  if (utf8 && term::Utf8ToGbk(v, &out)) return out;
   return std::string(v);
 }
 
@@ -66,7 +66,7 @@ struct KeyNames {
   explicit KeyNames(bool utf8) : utf8(utf8) {
     for (auto [gbk, out] :
          {std::pair{store::kTextKey, &text}, {store::kStartKey, &start}, {store::kEndingKey, &ending}})
-      if (!utf8 || !tools::GbkToUtf8(gbk, out)) *out = gbk;
+      if (!utf8 || !term::GbkToUtf8(gbk, out)) *out = gbk;
   }
   bool utf8;
   std::string text, start, ending;
@@ -195,7 +195,7 @@ bool StoryDocument::ToFile(std::string_view gbk, std::string* out) const {
     out->assign(gbk);
     return true;
   }
-  return tools::GbkToUtf8(gbk, out);
+  return term::GbkToUtf8(gbk, out);
 }
 
 void StoryDocument::CheckWritable() {
@@ -205,14 +205,14 @@ void StoryDocument::CheckWritable() {
     return;
   }
   std::size_t bad = 0;
-  switch (tools::DetectEncoding(bytes_, &bad)) {
-    case tools::FileEncoding::kGbk:
-    case tools::FileEncoding::kUtf8Bom:
+  switch (story::DetectEncoding(bytes_, &bad)) {
+    case story::FileEncoding::kGbk:
+    case story::FileEncoding::kUtf8Bom:
       break;
-    case tools::FileEncoding::kUtf8:
+    case story::FileEncoding::kUtf8:
       readonly_ = Problem{"file_utf8", {}};
       return;
-    case tools::FileEncoding::kInvalid:
+    case story::FileEncoding::kInvalid:
       readonly_ = Problem{"file_not_gbk", {std::to_string(store::ProfileLineOf(bytes_, bad))}};
       return;
   }
@@ -224,7 +224,7 @@ void StoryDocument::CheckWritable() {
   for (const DocumentSection& s : sections_) {
     const DocumentSection* first = Find(s.name);
     if (first != &s && first != nullptr) {
-      readonly_ = Problem{"file_repeated_section", {tools::ShowGbk(s.name), std::to_string(first->line), std::to_string(s.line)}};
+      readonly_ = Problem{"file_repeated_section", {term::ShowGbk(s.name), std::to_string(first->line), std::to_string(s.line)}};
       return;
     }
   }

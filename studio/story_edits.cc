@@ -6,13 +6,13 @@
 #include "store/game_names.h"
 #include "store/profile_lines.h"
 #include "text/text.h"
-#include "tools/encoding.h"
-#include "tools/story.h"
+#include "term/encoding.h"
+#include "story/story.h"
 
 namespace studio {
 namespace {
 
-std::string Shown(std::string_view gbk) { return tools::ShowGbk(gbk); }
+std::string Shown(std::string_view gbk) { return term::ShowGbk(gbk); }
 
 Problem NoNode(std::string_view path) { return {"no_such_node", {Shown(path)}}; }
 
@@ -20,7 +20,7 @@ bool IsRoot(std::string_view path) { return path == store::kRootSection; }
 
 // The last character of a path: the choice that leads to the node.
 std::string LastChoice(std::string_view path) {
-  const std::string parent = tools::ParentPath(path);
+  const std::string parent = story::ParentPath(path);
   return std::string(path.substr(parent.size()));
 }
 
@@ -33,7 +33,7 @@ std::optional<Problem> CheckText(std::string_view text) {
 
 // A choice 1–9 at the end of `path`, under an existing node.
 std::optional<Problem> CheckNewPlace(const StoryDocument& story, std::string_view path) {
-  const std::string parent = tools::ParentPath(path);
+  const std::string parent = story::ParentPath(path);
   if (parent.empty()) return Problem{"not_a_path", {Shown(path)}};
   const std::string choice = LastChoice(path);
   if (choice == "0") return Problem{"choice_zero", {Shown(path)}};
@@ -235,7 +235,7 @@ EditResult Insert(const StoryDocument& story, std::string_view path, const std::
   if (auto problem = CheckNewPlace(story, path)) return *problem;
   if (text)
     if (auto problem = CheckText(*text)) return *problem;
-  const std::string parent = tools::ParentPath(path);
+  const std::string parent = story::ParentPath(path);
   const char first = LastChoice(path)[0];
   Edit edit;
   // A free place needs no room; a taken one moves up with every later sibling.

@@ -13,7 +13,7 @@
 #include "studio/story_edits.h"
 #include "studio/story_json.h"
 #include "tests/support/hex.h"
-#include "tools/encoding.h"
+#include "term/encoding.h"
 
 namespace studio {
 namespace {
@@ -22,7 +22,7 @@ using test_support::Hex;
 
 std::string Gbk(const std::string& utf8) {
   std::string out;
-  EXPECT_TRUE(tools::Utf8ToGbk(utf8, &out)) << utf8;
+  EXPECT_TRUE(term::Utf8ToGbk(utf8, &out)) << utf8;
   return out;
 }
 

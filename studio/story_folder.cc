@@ -11,10 +11,10 @@
 #include "store/file_name.h"
 #include "store/game_names.h"
 #include "store/story_name.h"
-#include "studio/system_message.h"
-#include "tools/encoding.h"
-#include "tools/named_files.h"
-#include "tools/native_path.h"
+#include "term/system_message.h"
+#include "term/encoding.h"
+#include "term/named_files.h"
+#include "term/native_path.h"
 
 namespace studio {
 namespace {
@@ -29,10 +29,10 @@ std::string Text(const text::Text& t) { return std::string(t.data(), t.size()); 
 std::string Native(std::string_view gbk) { return Text(store::NativeFileName(gbk)); }
 
 // A path for a message: UTF-8.
-std::string Shown(const std::string& path) { return tools::Utf8FromArgument(path); }
+std::string Shown(const std::string& path) { return term::Utf8FromArgument(path); }
 
 Problem WriteFailed(const std::string& path, const store::SystemError& error) {
-  return {"write_failed", {Shown(path), error.call, SystemMessage(error.code)}};
+  return {"write_failed", {Shown(path), error.call, term::SystemMessage(error.code)}};
 }
 
 std::string LocalTime(const char* format) {
@@ -54,16 +54,16 @@ bool IsStamp(std::string_view v) {
 
 std::optional<Problem> MakeFolders(const std::string& file) {
   std::error_code ec;
-  const fs::path folder = tools::PathFromText(file).parent_path();
+  const fs::path folder = term::PathFromText(file).parent_path();
   fs::create_directories(folder, ec);
-  if (ec) return Problem{"write_failed", {Shown(tools::TextFromPath(folder)), "mkdir", ec.message()}};
+  if (ec) return Problem{"write_failed", {Shown(term::TextFromPath(folder)), "mkdir", ec.message()}};
   return std::nullopt;
 }
 
 bool Replace(const std::string& path, std::string_view bytes, store::SystemError* error) {
-  const fs::path p = tools::PathFromText(path);
+  const fs::path p = term::PathFromText(path);
   const std::string temporary =
-      tools::TextFromPath(p.parent_path()) + Native("\\.") + tools::TextFromPath(p.filename()) + ".studio-writing";
+      term::TextFromPath(p.parent_path()) + Native("\\.") + term::TextFromPath(p.filename()) + ".studio-writing";
   return store::ReplaceFileDurably(text::Text(path.data(), path.size()),
                                    text::Text(temporary.data(), temporary.size()), bytes, error);
 }
@@ -90,7 +90,7 @@ StoryFolder StoryFolder::ForRoot(std::string root) {
 std::vector<std::string> StoryFolder::Stories() const {
   std::vector<std::string> names;
   std::error_code ec;
-  const fs::path root = tools::PathFromText(root_);
+  const fs::path root = term::PathFromText(root_);
   for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
     if (it->is_directory() && it->path().filename() == kStudioFolder) {
       it.disable_recursion_pending();
@@ -99,9 +99,9 @@ std::vector<std::string> StoryFolder::Stories() const {
     if (!it->is_regular_file() || it->path().extension() != store::kStorySuffix) continue;
     fs::path relative = it->path().lexically_relative(root);
     relative.replace_extension();
-    const text::Text name = store::GbkFileName(tools::TextFromPath(relative));
+    const text::Text name = store::GbkFileName(term::TextFromPath(relative));
     if (name.empty() || !store::IsSafeStoryName(text::View(name))) continue;
-    if (tools::PathFromText(tools::TextFromPath(it->path())) == tools::PathFromText(main_config_)) continue;
+    if (term::PathFromText(term::TextFromPath(it->path())) == term::PathFromText(main_config_)) continue;
     names.push_back(Text(name));
   }
   std::sort(names.begin(), names.end());
@@ -117,7 +117,7 @@ std::optional<std::string> StoryFolder::StoryPath(std::string_view name) const {
 
 std::optional<std::string> StoryFolder::Read(const std::string& path, Problem* problem) {
   std::error_code ec;
-  const fs::path p = tools::PathFromText(path);
+  const fs::path p = term::PathFromText(path);
   const fs::file_status status = fs::status(p, ec);
   if (!fs::exists(status)) {
     *problem = {"file_missing", {Shown(path)}};
@@ -127,12 +127,12 @@ std::optional<std::string> StoryFolder::Read(const std::string& path, Problem* p
     *problem = {"not_a_file", {Shown(path)}};
     return std::nullopt;
   }
-  tools::InputFile file = tools::ReadInputFile(path);
-  if (file.problem == tools::InputProblem::kMissing) {
+  term::InputFile file = term::ReadInputFile(path);
+  if (file.problem == term::InputProblem::kMissing) {
     *problem = {"file_missing", {Shown(path)}};
     return std::nullopt;
   }
-  if (file.problem != tools::InputProblem::kNone) {
+  if (file.problem != term::InputProblem::kNone) {
     *problem = {"read_failed", {Shown(path), file.reason}};
     return std::nullopt;
   }
@@ -150,19 +150,19 @@ std::optional<Problem> StoryFolder::Backup(std::string_view name, const std::str
   if (!old) return unreadable.code == "file_missing" ? std::nullopt : std::optional<Problem>(unreadable);
   const std::string stamp = LocalTime("%Y%m%d-%H%M%S");
   *backup = StudioPath("backups", name, "." + stamp + ".bak");
-  for (int n = 2; fs::exists(tools::PathFromText(*backup)); ++n)
+  for (int n = 2; fs::exists(term::PathFromText(*backup)); ++n)
     *backup = StudioPath("backups", name, "." + stamp + "-" + std::to_string(n) + ".bak");
   if (auto problem = MakeFolders(*backup)) return problem;
   store::SystemError error;
   if (!Replace(*backup, *old, &error)) return WriteFailed(*backup, error);
 
   // The oldest go when there are more than kKeptBackups.
-  const fs::path kept = tools::PathFromText(*backup);
-  const std::string prefix = tools::TextFromPath(tools::PathFromText(Native(name)).filename()) + ".";
+  const fs::path kept = term::PathFromText(*backup);
+  const std::string prefix = term::TextFromPath(term::PathFromText(Native(name)).filename()) + ".";
   std::vector<fs::path> all;
   std::error_code ec;
   for (const fs::directory_entry& e : fs::directory_iterator(kept.parent_path(), ec)) {
-    const std::string file = tools::TextFromPath(e.path().filename());
+    const std::string file = term::TextFromPath(e.path().filename());
     if (file.size() > prefix.size() + 4 && file.compare(0, prefix.size(), prefix) == 0 &&
         file.compare(file.size() - 4, 4, ".bak") == 0 &&
         IsStamp(std::string_view(file).substr(prefix.size(), file.size() - prefix.size() - 4)))
@@ -176,7 +176,7 @@ std::optional<Problem> StoryFolder::Backup(std::string_view name, const std::str
 std::optional<Problem> StoryFolder::Save(std::string_view name, std::string_view bytes, std::string* backup) const {
   backup->clear();
   const std::optional<std::string> path = StoryPath(name);
-  if (!path) return Problem{"unsafe_name", {tools::ShowGbk(name)}};
+  if (!path) return Problem{"unsafe_name", {term::ShowGbk(name)}};
   if (auto problem = Backup(name, *path, backup)) return problem;
   store::SystemError error;
   if (!Replace(*path, bytes, &error)) return WriteFailed(*path, error);
@@ -213,7 +213,7 @@ std::optional<Problem> StoryFolder::WriteDraft(std::string_view name, std::strin
 
 void StoryFolder::RemoveDraft(std::string_view name) const {
   std::error_code ec;
-  fs::remove(tools::PathFromText(StudioPath("drafts", name, ".draft")), ec);
+  fs::remove(term::PathFromText(StudioPath("drafts", name, ".draft")), ec);
 }
 
 }  // namespace studio

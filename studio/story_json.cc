@@ -9,53 +9,53 @@
 
 #include "store/game_names.h"
 #include "studio/story_edits.h"
-#include "tools/encoding.h"
-#include "tools/profile_view.h"
-#include "tools/story.h"
+#include "term/encoding.h"
+#include "story/profile_view.h"
+#include "story/story.h"
 
 namespace studio {
 namespace {
 
 using nlohmann::json;
 
-std::string Utf8(std::string_view gbk) { return tools::ShowGbk(gbk); }
+std::string Utf8(std::string_view gbk) { return term::ShowGbk(gbk); }
 
-const char* KindName(const tools::StoryNode& node) {
+const char* KindName(const story::StoryNode& node) {
   if (!node.reached) return "unreached";
   switch (node.kind) {
-    case tools::NodeKind::kRoot:
+    case story::NodeKind::kRoot:
       return "root";
-    case tools::NodeKind::kWayOn:
+    case story::NodeKind::kWayOn:
       return "way_on";
-    case tools::NodeKind::kDeadEnd:
+    case story::NodeKind::kDeadEnd:
       return "dead_end";
-    case tools::NodeKind::kEnding:
+    case story::NodeKind::kEnding:
       return "ending";
   }
   return "way_on";
 }
 
 // The tree as the step plugin walks it, from the document's own parse.
-tools::Story TreeOf(const StoryDocument& document) {
-  std::vector<tools::StorySection> sections;
+story::Story TreeOf(const StoryDocument& document) {
+  std::vector<story::StorySection> sections;
   for (const DocumentSection& s : document.sections())
     if (document.Find(s.name) == &s)
       sections.push_back({s.name, s.text ? s.text->Read() : std::string_view(), s.line, s.text ? s.text->line : 0});
   const DocumentSection* root = document.Find(store::kRootSection);
   const auto value = [](const std::optional<DocumentKey>& k) { return k ? std::string(k->Read()) : std::string(); };
-  return tools::BuildStory(root ? value(root->start) : "", root ? value(root->ending) : "", sections);
+  return story::BuildStory(root ? value(root->start) : "", root ? value(root->ending) : "", sections);
 }
 
 }  // namespace
 
 StoryNodes NodesOf(const StoryDocument& document) {
-  const tools::Story story = TreeOf(document);
+  const story::Story story = TreeOf(document);
   // The sections a read meets whose names are paths, by node key: a parent's
   // key sorts before its children's, and children in choice order.
   std::vector<std::pair<std::string, const DocumentSection*>> sections;
   for (const DocumentSection& s : document.sections())
     if (!s.name.empty() && s.name[0] == store::kRootSection[0] && document.Find(s.name) == &s)
-      sections.emplace_back(tools::NodeKey(s.name), &s);
+      sections.emplace_back(story::NodeKey(s.name), &s);
   std::sort(sections.begin(), sections.end());
   StoryNodes nodes;
   std::unordered_map<std::string_view, StoryNode*> by_key;
@@ -72,7 +72,7 @@ StoryNodes NodesOf(const StoryDocument& document) {
       node.text_line = s->text->line;
     }
     node.line = s->line;
-    const auto parent = by_key.find(tools::NodeKey(tools::ParentPath(s->name)));
+    const auto parent = by_key.find(story::NodeKey(story::ParentPath(s->name)));
     if (!root && parent != by_key.end()) {
       node.parent = parent->second->path;
       parent->second->children.push_back(s->name);
@@ -162,7 +162,7 @@ void NodeChanges(const StoryNodes& before, const StoryNodes& after, json* change
   }
 }
 
-json DiagnosticJson(const tools::Diagnostic& d, const StoryDocument* document) {
+json DiagnosticJson(const story::Diagnostic& d, const StoryDocument* document) {
   json path;
   if (document != nullptr) {
     // The last section that begins on or before the line (sections are in
@@ -172,7 +172,7 @@ json DiagnosticJson(const tools::Diagnostic& d, const StoryDocument* document) {
                                         [](int line, const DocumentSection& s) { return line < s.line; });
     if (after != sections.begin()) path = Utf8(std::prev(after)->name);
   }
-  return {{"file", d.file}, {"line", d.line},   {"severity", tools::SeverityName(d.severity)},
+  return {{"file", d.file}, {"line", d.line},   {"severity", story::SeverityName(d.severity)},
           {"code", d.code}, {"message", d.message}, {"path", path}};
 }
 

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "studio/story_document.h"
-#include "tools/check.h"
+#include "story/check.h"
 
 namespace studio {
 
@@ -55,6 +55,6 @@ void NodeChanges(const StoryNodes& before, const StoryNodes& after, nlohmann::js
 
 // A diagnostic of the checker, with the path of the node it is about when
 // its line lies in one of the document's sections (`document` may be null).
-nlohmann::json DiagnosticJson(const tools::Diagnostic& d, const StoryDocument* document);
+nlohmann::json DiagnosticJson(const story::Diagnostic& d, const StoryDocument* document);
 
 }  // namespace studio

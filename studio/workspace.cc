@@ -4,12 +4,12 @@
 #include "store/game_names.h"
 #include "store/profile_lines.h"
 #include "studio/path_rules.h"
-#include "tools/encoding.h"
+#include "term/encoding.h"
 
 namespace studio {
 namespace {
 
-std::string Shown(std::string_view gbk) { return tools::ShowGbk(gbk); }
+std::string Shown(std::string_view gbk) { return term::ShowGbk(gbk); }
 
 // A name the profile file can hold as a key or a section without changing
 // its meaning: not empty, no line break, no "=", no blanks at its ends.

@@ -10,11 +10,11 @@
 #include "store/file_name.h"
 #include "store/profile_lines.h"
 #include "store/game_names.h"
-#include "tools/check.h"
+#include "story/check.h"
 #include "tools/commands.h"
-#include "tools/console.h"
-#include "tools/named_files.h"
-#include "tools/native_path.h"
+#include "term/console.h"
+#include "term/named_files.h"
+#include "term/native_path.h"
 
 namespace tools {
 namespace {
@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 struct CheckOptions {
   std::vector<std::string> stories;
   std::string config;
-  Language language = Language::kChinese;
+  term::Language language = term::Language::kChinese;
   bool json = false;
   bool fix = false;
   bool summary = true;
@@ -35,106 +35,106 @@ struct CheckOptions {
 bool Replace(const std::string& path, const std::string& bytes, std::string* backup) {
   std::error_code ec;
   *backup = path + ".bak";
-  for (int n = 1; fs::exists(PathFromText(*backup), ec); ++n) *backup = path + ".bak" + std::to_string(n);
-  if (!fs::copy_file(PathFromText(path), PathFromText(*backup), ec)) return false;
+  for (int n = 1; fs::exists(term::PathFromText(*backup), ec); ++n) *backup = path + ".bak" + std::to_string(n);
+  if (!fs::copy_file(term::PathFromText(path), term::PathFromText(*backup), ec)) return false;
   const std::string temporary = path + ".tmp";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out << bytes;
     if (!out.flush()) return false;
   }
-  fs::rename(PathFromText(temporary), PathFromText(path), ec);
+  fs::rename(term::PathFromText(temporary), term::PathFromText(path), ec);
   return !ec;
 }
 
 // Converts a file saved as UTF-8 to GBK when --fix-encoding asks for it;
 // the note or the error goes to `out`.
-void FixEncoding(const std::string& path, std::string* bytes, Language language, std::vector<Diagnostic>* out) {
-  const std::string label = Utf8FromArgument(path);
+void FixEncoding(const std::string& path, std::string* bytes, term::Language language, std::vector<story::Diagnostic>* out) {
+  const std::string label = term::Utf8FromArgument(path);
   std::size_t bad = 0;
-  const FileEncoding encoding = DetectEncoding(*bytes, &bad);
-  if (encoding != FileEncoding::kUtf8 && encoding != FileEncoding::kUtf8Bom) return;
+  const story::FileEncoding encoding = story::DetectEncoding(*bytes, &bad);
+  if (encoding != story::FileEncoding::kUtf8 && encoding != story::FileEncoding::kUtf8Bom) return;
   std::string gbk, backup;
-  if (!ConvertUtf8File(*bytes, &gbk)) {
-    const std::size_t bad = FirstUnconvertible(*bytes);
-    out->push_back(MakeDiagnostic(label, store::ProfileLineOf(*bytes, bad), "E004", language,
-                                  {ShowUtf8Character(*bytes, bad, language)}));
+  if (!story::ConvertUtf8File(*bytes, &gbk)) {
+    const std::size_t bad = story::FirstUnconvertible(*bytes);
+    out->push_back(story::MakeDiagnostic(label, store::ProfileLineOf(*bytes, bad), "E004", language,
+                                  {story::ShowUtf8Character(*bytes, bad, language)}));
     return;
   }
   if (!Replace(path, gbk, &backup)) {
-    out->push_back(MakeDiagnostic(label, 1, "E004/write", language));
+    out->push_back(story::MakeDiagnostic(label, 1, "E004/write", language));
     return;
   }
-  out->push_back(MakeDiagnostic(label, 1, "N005", language, {Utf8FromArgument(backup)}));
+  out->push_back(story::MakeDiagnostic(label, 1, "N005", language, {term::Utf8FromArgument(backup)}));
   *bytes = gbk;
 }
 
 // The conversion's diagnostics among the checker's, in line order.
-void SortByLine(std::vector<Diagnostic>* diagnostics) {
+void SortByLine(std::vector<story::Diagnostic>* diagnostics) {
   std::stable_sort(diagnostics->begin(), diagnostics->end(),
-                   [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
+                   [](const story::Diagnostic& a, const story::Diagnostic& b) { return a.line < b.line; });
 }
 
 // The result of one file: its diagnostics, the story's summary unless
 // --no-summary, and one line when it has neither errors nor warnings. With
 // --json all of it as one line of JSON.
-void Report(const CheckOptions& o, const std::string& file, const std::vector<Diagnostic>& diagnostics,
-            const Story* story, const ConfigFigures* config) {
+void Report(const CheckOptions& o, const std::string& file, const std::vector<story::Diagnostic>& diagnostics,
+            const story::Story* story, const story::ConfigFigures* config) {
   if (o.json) {
-    Say(FormatJson(file, diagnostics, o.summary ? story : nullptr));
+    term::Say(story::FormatJson(file, diagnostics, o.summary ? story : nullptr));
     return;
   }
-  for (const Diagnostic& d : diagnostics) Say(FormatDiagnostic(d) + "\n");
+  for (const story::Diagnostic& d : diagnostics) term::Say(story::FormatDiagnostic(d) + "\n");
   if (story != nullptr && o.summary)
-    for (const std::string& line : FormatSummary(file, *story, o.language)) Say(line + "\n");
-  if (!HasProblems(diagnostics)) Say(FormatClean(file, story, config, diagnostics, o.language) + "\n");
+    for (const std::string& line : story::FormatSummary(file, *story, o.language)) term::Say(line + "\n");
+  if (!story::HasProblems(diagnostics)) term::Say(story::FormatClean(file, story, config, diagnostics, o.language) + "\n");
 }
 
 int RunCheck(const CheckOptions& o) {
   bool errors = false;
-  auto unreadable = [&](const std::string& path, const InputFile& file) {
-    const std::string label = Utf8FromArgument(path);
-    Report(o, label, {UnreadableDiagnostic(label, file, o.language)}, nullptr, nullptr);
+  auto unreadable = [&](const std::string& path, const term::InputFile& file) {
+    const std::string label = term::Utf8FromArgument(path);
+    Report(o, label, {story::UnreadableDiagnostic(label, file, o.language)}, nullptr, nullptr);
     errors = true;
   };
   for (const std::string& path : o.stories) {
-    InputFile file = ReadInputFile(path);
-    if (file.problem != InputProblem::kNone) {
+    term::InputFile file = term::ReadInputFile(path);
+    if (file.problem != term::InputProblem::kNone) {
       unreadable(path, file);
       continue;
     }
-    std::vector<Diagnostic> diagnostics;
+    std::vector<story::Diagnostic> diagnostics;
     if (o.fix) FixEncoding(path, &file.bytes, o.language, &diagnostics);
-    std::optional<Story> story;
-    const std::string label = Utf8FromArgument(path);
-    for (Diagnostic& d : CheckStory(label, file.bytes, o.language, &story)) diagnostics.push_back(std::move(d));
+    std::optional<story::Story> story;
+    const std::string label = term::Utf8FromArgument(path);
+    for (story::Diagnostic& d : story::CheckStory(label, file.bytes, o.language, &story)) diagnostics.push_back(std::move(d));
     SortByLine(&diagnostics);
-    errors |= HasErrors(diagnostics);
+    errors |= story::HasErrors(diagnostics);
     Report(o, label, diagnostics, story ? &*story : nullptr, nullptr);
   }
   if (!o.config.empty()) {
-    InputFile file = ReadInputFile(o.config);
-    if (file.problem != InputProblem::kNone) {
+    term::InputFile file = term::ReadInputFile(o.config);
+    if (file.problem != term::InputProblem::kNone) {
       unreadable(o.config, file);
     } else {
-      std::vector<Diagnostic> diagnostics;
+      std::vector<story::Diagnostic> diagnostics;
       if (o.fix) FixEncoding(o.config, &file.bytes, o.language, &diagnostics);
-      // Story files lie next to the main configuration file, in the
+      // story::Story files lie next to the main configuration file, in the
       // configuration root.
-      const std::string root = TextFromPath(PathFromText(o.config).parent_path());
-      const StoryReader read_story = [&root](std::string_view name) -> std::optional<std::string> {
+      const std::string root = term::TextFromPath(term::PathFromText(o.config).parent_path());
+      const story::StoryReader read_story = [&root](std::string_view name) -> std::optional<std::string> {
         const text::Text native = store::NativeFileName(std::string("\\") + std::string(name) + store::kStorySuffix);
         if (native.empty()) return std::nullopt;
-        InputFile story = ReadInputFile((root.empty() ? "." : root) + std::string(native.data(), native.size()));
-        if (story.problem != InputProblem::kNone) return std::nullopt;
+        term::InputFile story = term::ReadInputFile((root.empty() ? "." : root) + std::string(native.data(), native.size()));
+        if (story.problem != term::InputProblem::kNone) return std::nullopt;
         return std::move(story.bytes);
       };
-      const std::string label = Utf8FromArgument(o.config);
-      ConfigFigures figures;
-      for (Diagnostic& d : CheckMainConfig(label, file.bytes, o.language, read_story, &figures))
+      const std::string label = term::Utf8FromArgument(o.config);
+      story::ConfigFigures figures;
+      for (story::Diagnostic& d : story::CheckMainConfig(label, file.bytes, o.language, read_story, &figures))
         diagnostics.push_back(std::move(d));
       SortByLine(&diagnostics);
-      errors |= HasErrors(diagnostics);
+      errors |= story::HasErrors(diagnostics);
       Report(o, label, diagnostics, nullptr, &figures);
     }
   }
@@ -149,7 +149,7 @@ Command AddCheckCommand(CLI::App& program) {
   check->add_option("stories", o->stories, u8"要检查的故事文件")->type_name(u8"游戏.ini");
   check->add_option("--config", o->config, u8"连主配置一起检查")->type_name(u8"生存配置.ini");
   check->add_option_function<std::string>(
-           "--lang", [o](const std::string& lang) { o->language = lang == "en" ? Language::kEnglish : Language::kChinese; },
+           "--lang", [o](const std::string& lang) { o->language = lang == "en" ? term::Language::kEnglish : term::Language::kChinese; },
            u8"信息的语言：zh（默认）或 en")
       ->check(CLI::IsMember({"zh", "en"}));
   check->add_flag("--json", o->json, u8"JSON 输出（每个文件一行）");

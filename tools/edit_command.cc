@@ -17,10 +17,10 @@
 #include "studio/story_folder.h"
 #include "studio/workspace.h"
 #include "tools/commands.h"
-#include "tools/console.h"
-#include "tools/encoding.h"
+#include "term/console.h"
+#include "term/encoding.h"
 #include "store/game_names.h"
-#include "tools/native_path.h"
+#include "term/native_path.h"
 
 namespace tools {
 namespace {
@@ -60,7 +60,7 @@ std::vector<std::string_view> LinesOf(std::string_view text) {
 // The lines [first, last] (from 1) of `lines`, each with its number and `sign`.
 void ShowLines(const char* sign, const std::vector<std::string_view>& lines, int first, int last) {
   for (int n = first; n <= last && n <= static_cast<int>(lines.size()); ++n)
-    Say(std::string(sign) + std::to_string(n) + ": " + ShowGbk(lines[static_cast<std::size_t>(n - 1)]) + "\n");
+    term::Say(std::string(sign) + std::to_string(n) + ": " + term::ShowGbk(lines[static_cast<std::size_t>(n - 1)]) + "\n");
 }
 
 // The lines an edit changes: the old ones with "-", the new ones with "+".
@@ -82,20 +82,20 @@ void ShowChanges(const std::string& before, const std::string& after, std::vecto
 // name below the configuration root are found from it.
 std::string Absolute(const std::string& path) {
   std::error_code ec;
-  return path.empty() ? path : TextFromPath(fs::absolute(PathFromText(path), ec).lexically_normal());
+  return path.empty() ? path : term::TextFromPath(fs::absolute(term::PathFromText(path), ec).lexically_normal());
 }
 
 // The story's name (GBK) below the folder's root, as the plugins name it:
 // nothing when that name leads to another file than `story` (one not ending
 // in .ini, or outside the folder), which a save would then not replace.
 std::optional<std::string> StoryNameIn(const studio::StoryFolder& folder, const std::string& story) {
-  fs::path relative = PathFromText(story).lexically_relative(PathFromText(folder.root()));
+  fs::path relative = term::PathFromText(story).lexically_relative(term::PathFromText(folder.root()));
   relative.replace_extension();
-  const text::Text gbk = store::GbkFileName(TextFromPath(relative));
+  const text::Text gbk = store::GbkFileName(term::TextFromPath(relative));
   const std::string name(gbk.data(), gbk.size());
   const std::optional<std::string> path = folder.StoryPath(name);
   std::error_code ec;
-  if (!path || !fs::equivalent(PathFromText(*path), PathFromText(story), ec)) return std::nullopt;
+  if (!path || !fs::equivalent(term::PathFromText(*path), term::PathFromText(story), ec)) return std::nullopt;
   return name;
 }
 
@@ -104,17 +104,17 @@ int Run(EditOptions o) {
   o.config = Absolute(o.config);
   const studio::Language language = LanguageOf(o);
   const auto refuse = [&](const studio::Problem& p) {
-    SayError(Describe(p, language) + "\n");
+    term::SayError(Describe(p, language) + "\n");
     return 1;
   };
   const std::size_t wanted = o.operation == "move" || o.operation == "swap" ? 2 : 1;
   if (o.paths.size() != wanted) {
-    SayError(u8"veldrin edit " + o.operation + u8"：需要 " + std::to_string(wanted) + u8" 个节点路径\n");
+    term::SayError(u8"veldrin edit " + o.operation + u8"：需要 " + std::to_string(wanted) + u8" 个节点路径\n");
     return kUsageError;
   }
   std::vector<std::string> paths(wanted);
   for (std::size_t i = 0; i < wanted; ++i)
-    if (!GbkFromArgument(o.paths[i], &paths[i])) return refuse({"text_not_gbk", {Utf8FromArgument(o.paths[i])}});
+    if (!term::GbkFromArgument(o.paths[i], &paths[i])) return refuse({"text_not_gbk", {term::Utf8FromArgument(o.paths[i])}});
 
   studio::Problem unreadable;
   const std::optional<std::string> bytes = studio::StoryFolder::Read(o.story, &unreadable);
@@ -122,9 +122,9 @@ int Run(EditOptions o) {
   // The groups' folder, and the one the file is saved and backed up in as
   // the studio keeps them: the configuration root with --config.
   const studio::StoryFolder folder = studio::StoryFolder::ForRoot(
-      TextFromPath(PathFromText(o.config.empty() ? o.story : o.config).parent_path()));
+      term::TextFromPath(term::PathFromText(o.config.empty() ? o.story : o.config).parent_path()));
   const std::optional<std::string> name = StoryNameIn(folder, o.story);
-  if (!name) return refuse({"not_story_file", {Utf8FromArgument(o.story)}});
+  if (!name) return refuse({"not_story_file", {term::Utf8FromArgument(o.story)}});
   studio::EditHistory history(*bytes);
   const studio::StoryDocument& story = history.document();
   if (story.readonly()) return refuse(*story.readonly());
@@ -143,17 +143,17 @@ int Run(EditOptions o) {
   const bool zh = language == studio::Language::kChinese;
   ShowChanges(*bytes, history.document().bytes(), edit.splices);
   for (const studio::GroupMove& m : moves)
-    Say((zh ? u8"群 " + ShowGbk(m.group) + u8" 的进度 " : "progress of group " + ShowGbk(m.group) + ": ") +
-        ShowGbk(m.progress) + " -> " + ShowGbk(*m.becomes) + "\n");
+    term::Say((zh ? u8"群 " + term::ShowGbk(m.group) + u8" 的进度 " : "progress of group " + term::ShowGbk(m.group) + ": ") +
+        term::ShowGbk(m.progress) + " -> " + term::ShowGbk(*m.becomes) + "\n");
   if (o.dry_run) {
-    Say(zh ? u8"（--dry-run：什么都没有写）\n" : "(--dry-run: nothing was written)\n");
+    term::Say(zh ? u8"（--dry-run：什么都没有写）\n" : "(--dry-run: nothing was written)\n");
     return 0;
   }
   if (edit.splices.empty()) return 0;
   std::string backup;
   if (auto p = folder.Save(*name, history.document().bytes(), &backup)) return refuse(*p);
   if (!backup.empty())
-    Say((zh ? u8"原文件保存在 " : "the file as it was is kept in ") + Utf8FromArgument(backup) + "\n");
+    term::Say((zh ? u8"原文件保存在 " : "the file as it was is kept in ") + term::Utf8FromArgument(backup) + "\n");
   for (const studio::GroupMove& m : moves)
     if (auto p = studio::WriteGroupKey(o.config, m.group, store::kProgressKey, &*m.becomes)) return refuse(*p);
   return 0;

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "tools/commands.h"
-#include "tools/console.h"
-#include "tools/stage.h"
+#include "term/console.h"
+#include "stage/stage.h"
 
 namespace {
 
@@ -16,14 +16,14 @@ constexpr char kDescription[] =
     u8"veldrin —— 故事插件的操作工具：试玩（载入真插件）、检查故事文件和生存配置.ini、画出故事树、"
     u8"改动故事的结构、在浏览器里编辑故事（studio；在有 config\\Veldrin 的文件夹里双击 veldrin.exe 也行）";
 
-const std::map<std::string, tools::Terminal> kTerminals = {
-    {"native", tools::Terminal::kNative}, {"utf-8", tools::Terminal::kUtf8}, {"gbk", tools::Terminal::kGbk}};
+const std::map<std::string, term::Terminal> kTerminals = {
+    {"native", term::Terminal::kNative}, {"utf-8", term::Terminal::kUtf8}, {"gbk", term::Terminal::kGbk}};
 
 int Run(int argc, char** argv) {
   // Started with no arguments (double-clicked) in a folder that holds the
   // game files: the studio on that folder.
-  if (argc == 1 && tools::IsRunDirectory(tools::ProgramDirectory()))
-    return tools::StudioOnFolder(tools::ProgramDirectory());
+  if (argc == 1 && tools::IsRunDirectory(stage::ProgramDirectory()))
+    return tools::StudioOnFolder(stage::ProgramDirectory());
   CLI::App program(kDescription, "veldrin");
   program.set_version_flag("--version", VELDRIN_VERSION, u8"显示版本并退出");
   program.set_help_flag("-h,--help", u8"显示帮助并退出");
@@ -31,7 +31,7 @@ int Run(int argc, char** argv) {
   // Options of the program itself are also taken after a subcommand's name.
   program.fallthrough();
   program.add_option_function<std::string>(
-             "--encoding", [](const std::string& name) { tools::SetTerminal(kTerminals.at(name)); },
+             "--encoding", [](const std::string& name) { term::SetTerminal(kTerminals.at(name)); },
              u8"终端的编码（默认 native：Linux 为 UTF-8，Windows 为控制台代码页）")
       ->check(CLI::IsMember({"native", "utf-8", "gbk"}))
       ->trigger_on_parse();
@@ -47,8 +47,8 @@ int Run(int argc, char** argv) {
     // command line to standard error with kUsageError.
     std::ostringstream out, error;
     const int status = program.exit(e, out, error);
-    tools::Say(out.str());
-    tools::SayError(error.str());
+    term::Say(out.str());
+    term::SayError(error.str());
     return status == 0 ? 0 : tools::kUsageError;
   }
   for (const tools::Command& command : commands)
@@ -64,9 +64,9 @@ int main(int argc, char** argv) {
   try {
     return Run(argc, argv);
   } catch (const std::exception& e) {
-    tools::SayError(std::string(u8"veldrin 内部错误：") + e.what() + "\n");
+    term::SayError(std::string(u8"veldrin 内部错误：") + e.what() + "\n");
   } catch (...) {
-    tools::SayError(u8"veldrin 内部错误\n");
+    term::SayError(u8"veldrin 内部错误\n");
   }
   return 1;
 }

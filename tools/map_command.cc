@@ -6,12 +6,12 @@
 #include <random>
 #include <system_error>
 
-#include "tools/check.h"
+#include "story/check.h"
 #include "tools/commands.h"
-#include "tools/console.h"
-#include "tools/named_files.h"
-#include "tools/map.h"
-#include "tools/stage.h"
+#include "term/console.h"
+#include "term/named_files.h"
+#include "story/map.h"
+#include "stage/stage.h"
 
 namespace tools {
 namespace {
@@ -27,28 +27,28 @@ struct MapOptions {
 // found, or dot's own failure (dot's message goes to standard error).
 int DrawSvg(const std::string& dot, const std::string& svg_path) {
   std::string reason;
-  const std::filesystem::path svg_folder = PathFromText(svg_path).parent_path();
+  const std::filesystem::path svg_folder = term::PathFromText(svg_path).parent_path();
   std::error_code ec;
   if (!svg_folder.empty() && !std::filesystem::is_directory(svg_folder, ec)) {
-    SayError(u8"无法写出 " + Utf8FromArgument(svg_path) + u8"：文件夹 " + Utf8FromArgument(TextFromPath(svg_folder)) +
+    term::SayError(u8"无法写出 " + term::Utf8FromArgument(svg_path) + u8"：文件夹 " + term::Utf8FromArgument(term::TextFromPath(svg_folder)) +
              u8" 不存在\n");
     return 1;
   }
   const std::filesystem::path temporary =
       std::filesystem::temp_directory_path(ec) / ("veldrin-map-" + std::to_string(std::random_device()()) + ".dot");
-  const std::string dot_file = TextFromPath(temporary);
-  if (ec || !WriteOutputFile(dot_file, dot, &reason)) {
-    SayError(u8"无法写出临时文件 " + Utf8FromArgument(dot_file) + u8"：" + (ec ? ec.message() : reason) + "\n");
+  const std::string dot_file = term::TextFromPath(temporary);
+  if (ec || !term::WriteOutputFile(dot_file, dot, &reason)) {
+    term::SayError(u8"无法写出临时文件 " + term::Utf8FromArgument(dot_file) + u8"：" + (ec ? ec.message() : reason) + "\n");
     return 1;
   }
-  const int status = RunProgram("dot", {"-Tsvg", "-o", svg_path, dot_file});
+  const int status = stage::RunProgram("dot", {"-Tsvg", "-o", svg_path, dot_file});
   std::filesystem::remove(temporary, ec);
   if (status < 0) {
-    SayError(u8"找不到 Graphviz 的 dot 命令：装上 Graphviz，让 dot 在 PATH 里；DOT 可以先用 -o 写出\n");
+    term::SayError(u8"找不到 Graphviz 的 dot 命令：装上 Graphviz，让 dot 在 PATH 里；DOT 可以先用 -o 写出\n");
     return 1;
   }
   if (status != 0) {
-    SayError(u8"Graphviz 的 dot 没有画成 " + Utf8FromArgument(svg_path) + u8"（退出码 " + std::to_string(status) +
+    term::SayError(u8"Graphviz 的 dot 没有画成 " + term::Utf8FromArgument(svg_path) + u8"（退出码 " + std::to_string(status) +
              u8"，它的说明见上）\n");
     return 1;
   }
@@ -59,25 +59,25 @@ int RunMap(const MapOptions& o) {
   const std::string& story_path = o.story;
   const std::string& dot_path = o.dot;
   const std::string& svg_path = o.svg;
-  const InputFile file = ReadInputFile(story_path);
-  if (file.problem != InputProblem::kNone) {
-    SayError(FormatDiagnostic(UnreadableDiagnostic(Utf8FromArgument(story_path), file, Language::kChinese)) + "\n");
+  const term::InputFile file = term::ReadInputFile(story_path);
+  if (file.problem != term::InputProblem::kNone) {
+    term::SayError(story::FormatDiagnostic(story::UnreadableDiagnostic(term::Utf8FromArgument(story_path), file, term::Language::kChinese)) + "\n");
     return 1;
   }
-  std::optional<Story> story;
-  CheckStory(Utf8FromArgument(story_path), file.bytes, Language::kChinese, &story);
+  std::optional<story::Story> story;
+  story::CheckStory(term::Utf8FromArgument(story_path), file.bytes, term::Language::kChinese, &story);
   if (!story) {
-    SayError(Utf8FromArgument(story_path) + u8"：文件存成了 UTF-8，不是 GBK；veldrin check 会说明怎么转\n");
+    term::SayError(term::Utf8FromArgument(story_path) + u8"：文件存成了 UTF-8，不是 GBK；veldrin check 会说明怎么转\n");
     return 1;
   }
-  const std::string dot = StoryMapDot(*story);
+  const std::string dot = story::StoryMapDot(*story);
   if (dot_path.empty() && svg_path.empty()) {
-    SayData(dot);
+    term::SayData(dot);
     return 0;
   }
   std::string reason;
-  if (!dot_path.empty() && !WriteOutputFile(dot_path, dot, &reason)) {
-    SayError(u8"无法写出 " + Utf8FromArgument(dot_path) + u8"：" + reason + "\n");
+  if (!dot_path.empty() && !term::WriteOutputFile(dot_path, dot, &reason)) {
+    term::SayError(u8"无法写出 " + term::Utf8FromArgument(dot_path) + u8"：" + reason + "\n");
     return 1;
   }
   return svg_path.empty() ? 0 : DrawSvg(dot, svg_path);

@@ -16,12 +16,13 @@
 #include "store/run_directory.h"
 #include "store/store.h"
 #include "tools/commands.h"
-#include "tools/console.h"
+#include "term/console.h"
 #include "tools/host_post.h"
-#include "tools/named_files.h"
+#include "story/check.h"
+#include "term/named_files.h"
 #include "tools/play_transcript.h"
-#include "tools/plugin_library.h"
-#include "tools/stage.h"
+#include "stage/plugin_library.h"
+#include "stage/stage.h"
 
 namespace tools {
 namespace {
@@ -52,7 +53,7 @@ constexpr char kHelp[] =
 
 // One of the two plugins, with what its info block says about it.
 struct Plugin {
-  PluginLibrary library;
+  stage::PluginLibrary library;
   std::string name;     // line 1, GBK
   std::string command;  // line 5, GBK, e.g. "#开始"
   std::string hint;     // line 6
@@ -69,10 +70,10 @@ std::string Line(std::string_view block, int wanted) {
 }
 
 bool LoadPlugin(const std::string& dir, const char* base, Plugin* plugin, Transcript* out) {
-  const std::string path = TextFromPath(PathFromText(dir) / (std::string(base) + kPluginSuffix));
+  const std::string path = term::TextFromPath(term::PathFromText(dir) / (std::string(base) + stage::kPluginSuffix));
   std::string error;
   if (!plugin->library.Load(path, &error)) {
-    out->Problem(u8"无法载入插件 " + Utf8FromArgument(path) + ": " + Utf8FromArgument(error) + "\n");
+    out->Problem(u8"无法载入插件 " + term::Utf8FromArgument(path) + ": " + term::Utf8FromArgument(error) + "\n");
     return false;
   }
   const char* info = plugin->library.Info();
@@ -88,19 +89,19 @@ bool LoadPlugin(const std::string& dir, const char* base, Plugin* plugin, Transc
 // valid in both (or plain ASCII) is read in the terminal's encoding. False
 // for text that is neither.
 bool ScriptText(std::string_view bytes, std::string* utf8) {
-  if (const std::size_t mark = Utf8MarkSize(bytes)) {
+  if (const std::size_t mark = term::Utf8MarkSize(bytes)) {
     *utf8 = std::string(bytes.substr(mark));
-    return IsUtf8(*utf8);
+    return term::IsUtf8(*utf8);
   }
   std::string from_gbk;
-  const bool utf8_valid = IsUtf8(bytes);
-  const bool gbk_valid = GbkToUtf8(bytes, &from_gbk);
+  const bool utf8_valid = term::IsUtf8(bytes);
+  const bool gbk_valid = term::GbkToUtf8(bytes, &from_gbk);
   if (utf8_valid && !gbk_valid) {
     *utf8 = std::string(bytes);
   } else if (gbk_valid && !utf8_valid) {
     *utf8 = from_gbk;
   } else if (utf8_valid) {
-    *utf8 = FromTerminal(CurrentTerminal(), bytes);
+    *utf8 = term::FromTerminal(term::CurrentTerminal(), bytes);
   } else {
     return false;
   }
@@ -110,13 +111,13 @@ bool ScriptText(std::string_view bytes, std::string* utf8) {
 // The script file, as UTF-8; false (and the reason told) when it cannot be
 // read or is neither UTF-8 nor GBK.
 bool ReadScript(const std::string& path, std::string* utf8) {
-  const InputFile file = ReadInputFile(path);
-  if (file.problem != InputProblem::kNone) {
-    SayError(FormatDiagnostic(UnreadableDiagnostic(Utf8FromArgument(path), file, Language::kChinese)) + "\n");
+  const term::InputFile file = term::ReadInputFile(path);
+  if (file.problem != term::InputProblem::kNone) {
+    term::SayError(story::FormatDiagnostic(story::UnreadableDiagnostic(term::Utf8FromArgument(path), file, term::Language::kChinese)) + "\n");
     return false;
   }
   if (ScriptText(file.bytes, utf8)) return true;
-  SayError(Utf8FromArgument(path) + u8"：既不是 UTF-8 也不是 GBK 文本，请存成其中一种再试\n");
+  term::SayError(term::Utf8FromArgument(path) + u8"：既不是 UTF-8 也不是 GBK 文本，请存成其中一种再试\n");
   return false;
 }
 
@@ -129,7 +130,7 @@ class Session {
     config_ = store::MainConfigPath();
     if (!std::ifstream(config_.c_str()))
       out_->Problem(u8"注意：运行目录里没有 config/Veldrin/生存配置.ini\n");
-    const std::string dir = options_.plugins.empty() ? ProgramDirectory() : options_.plugins;
+    const std::string dir = options_.plugins.empty() ? stage::ProgramDirectory() : options_.plugins;
     if (!LoadPlugin(dir, "Ostrelle", &start_, out_) || !LoadPlugin(dir, "Brannick", &step_, out_)) return false;
     for (const Plugin* p : {&start_, &step_})
       out_->Note(Shown(p->name) + u8"：" + Shown(p->command) + " " + Shown(p->hint) + "\n");
@@ -163,7 +164,7 @@ class Session {
     if (line.empty()) return true;
     if (echo) out_->Note("> " + line + "\n");
     std::string gbk;
-    if (!Utf8ToGbk(line, &gbk)) {
+    if (!term::Utf8ToGbk(line, &gbk)) {
       out_->Problem(u8"这一行有 GBK 里没有的字，没有发出\n");
       ++undelivered_;
       return true;
@@ -244,18 +245,18 @@ Session* Session::current_ = nullptr;
 
 bool SameDirectory(const std::string& a, const std::string& b) {
   std::error_code ec;
-  return std::filesystem::equivalent(PathFromText(a), PathFromText(b), ec);
+  return std::filesystem::equivalent(term::PathFromText(a), term::PathFromText(b), ec);
 }
 
 int RunPlay(const PlayOptions& options, const Args& whole) {
-  const std::string program_dir = ProgramDirectory();
+  const std::string program_dir = stage::ProgramDirectory();
   if (!options.staged && !options.dir.empty() && !SameDirectory(options.dir, program_dir)) {
     Args again = whole;
     again.insert(again.end(), {"--staged", "--plugins",
-                               TextFromPath(std::filesystem::absolute(PathFromText(options.plugins.empty() ? program_dir : options.plugins)))});
+                               term::TextFromPath(std::filesystem::absolute(term::PathFromText(options.plugins.empty() ? program_dir : options.plugins)))});
     std::string error;
-    const int status = RunFromStage(options.dir, program_dir, options.in_place, again, &error);
-    if (status < 0) SayError(error + "\n");
+    const int status = stage::RunFromStage(options.dir, program_dir, options.in_place, again, &error);
+    if (status < 0) term::SayError(error + "\n");
     return status < 0 ? 1 : status;
   }
 
@@ -265,7 +266,7 @@ int RunPlay(const PlayOptions& options, const Args& whole) {
 
   // Events are UTF-8 JSON whatever the terminal, and so are the lines they
   // answer, which come from standard input one at a time.
-  if (options.events) SetTerminal(Terminal::kUtf8);
+  if (options.events) term::SetTerminal(term::Terminal::kUtf8);
   const std::unique_ptr<Transcript> out = options.events ? EventTranscript() : ConsoleTranscript();
   Session session(options, out.get());
   if (!session.Open()) return 1;
@@ -282,21 +283,21 @@ int RunPlay(const PlayOptions& options, const Args& whole) {
     return 0;
   }
   if (options.script.empty()) {
-    Say(u8"输入 /help 看命令，/quit 退出\n");
+    term::Say(u8"输入 /help 看命令，/quit 退出\n");
     for (;;) {
-      Say(session.Prompt());
-      if (!ReadTerminalLine(&line) || !session.Handle(line, false)) return 0;
+      term::Say(session.Prompt());
+      if (!term::ReadTerminalLine(&line) || !session.Handle(line, false)) return 0;
     }
   }
   std::istringstream lines(script);
-  while (script_file ? static_cast<bool>(std::getline(lines, line)) : ReadTerminalLine(&line)) {
+  while (script_file ? static_cast<bool>(std::getline(lines, line)) : term::ReadTerminalLine(&line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!session.Handle(line, true)) break;
   }
   // A scripted walk that did not reach the plugins must not pass for one
   // that did.
   if (session.undelivered() == 0) return 0;
-  SayError(u8"脚本里有 " + std::to_string(session.undelivered()) + u8" 行没有交给任何插件\n");
+  term::SayError(u8"脚本里有 " + std::to_string(session.undelivered()) + u8" 行没有交给任何插件\n");
   return 1;
 }
 
@@ -306,7 +307,7 @@ CLI::Option* AddGbkOption(CLI::App* app, const char* name, std::string* gbk, con
   return app->add_option_function<std::string>(
       name,
       [gbk, name](const std::string& argument) {
-        if (!GbkFromArgument(argument, gbk)) throw CLI::ValidationError(name, u8"有 GBK 里没有的字");
+        if (!term::GbkFromArgument(argument, gbk)) throw CLI::ValidationError(name, u8"有 GBK 里没有的字");
       },
       description);
 }

@@ -3,8 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tools/console.h"
-#include "tools/encoding.h"
+#include "term/console.h"
+#include "term/encoding.h"
 
 namespace tools {
 namespace {
@@ -13,18 +13,18 @@ class Console : public Transcript {
  public:
   void Reply(const char* gbk) override {
     if (gbk == nullptr)
-      Say(u8"（无回复）\n");
+      term::Say(u8"（无回复）\n");
     else if (*gbk == '\0')
-      Say(u8"（空回复）\n");
+      term::Say(u8"（空回复）\n");
     else
-      Say(Shown(gbk) + "\n");
+      term::Say(Shown(gbk) + "\n");
   }
   void Post(std::string_view group, std::string_view gbk) override {
-    Say(u8"【发到群 " + Shown(group) + u8"】" + Shown(gbk) + "\n");
+    term::Say(u8"【发到群 " + Shown(group) + u8"】" + Shown(gbk) + "\n");
   }
-  void Note(std::string_view utf8) override { Say(utf8); }
-  void Refused(std::string_view utf8) override { Say(utf8); }
-  void Problem(std::string_view utf8) override { SayError(utf8); }
+  void Note(std::string_view utf8) override { term::Say(utf8); }
+  void Refused(std::string_view utf8) override { term::Say(utf8); }
+  void Problem(std::string_view utf8) override { term::SayError(utf8); }
   void Ready() override {}
 };
 
@@ -48,7 +48,7 @@ class Events : public Transcript {
 
  private:
   static void Emit(const nlohmann::json& event) {
-    Say(event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+    term::Say(event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
   }
 };
 
@@ -56,7 +56,7 @@ class Events : public Transcript {
 
 std::string Shown(std::string_view gbk) {
   std::string out;
-  for (char c : ShowGbk(gbk))
+  for (char c : term::ShowGbk(gbk))
     if (c != '\r') out += c;
   return out;
 }

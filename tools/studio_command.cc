@@ -17,16 +17,16 @@
 #include "store/run_directory.h"
 #include "studio/api.h"
 #include "tools/commands.h"
-#include "tools/console.h"
-#include "tools/encoding.h"
-#include "tools/stage.h"
+#include "term/console.h"
+#include "term/encoding.h"
+#include "stage/stage.h"
 
 namespace tools {
 
 bool IsRunDirectory(const std::string& dir) {
   std::error_code ec;
   const text::Text root = store::NativeFileName(store::kConfigRoot);
-  return std::filesystem::is_directory(PathFromText(dir + std::string(root.data(), root.size())), ec);
+  return std::filesystem::is_directory(term::PathFromText(dir + std::string(root.data(), root.size())), ec);
 }
 
 namespace {
@@ -50,30 +50,30 @@ std::string Hex(const std::string& bytes) {
 
 int RunStudio(const StudioOptions& options) {
   std::error_code ec;
-  const std::string run_dir = TextFromPath(std::filesystem::absolute(PathFromText(options.dir), ec).lexically_normal());
+  const std::string run_dir = term::TextFromPath(std::filesystem::absolute(term::PathFromText(options.dir), ec).lexically_normal());
   if (!IsRunDirectory(run_dir)) {
-    SayError(u8"运行目录里没有 config/Veldrin 文件夹：" + Utf8FromArgument(run_dir) + "\n");
+    term::SayError(u8"运行目录里没有 config/Veldrin 文件夹：" + term::Utf8FromArgument(run_dir) + "\n");
     return 1;
   }
   std::string token, error;
   if (!server::SystemRandomBytes(kTokenBytes, &token, &error)) {
-    SayError(u8"无法生成访问令牌：" + error + "\n");
+    term::SayError(u8"无法生成访问令牌：" + error + "\n");
     return 1;
   }
   token = Hex(token);
 
   server::HttpServer http;
   if (!http.Listen(options.port, &error)) {
-    SayError(u8"无法在端口上监听：" + Utf8FromArgument(error) + "\n");
+    term::SayError(u8"无法在端口上监听：" + term::Utf8FromArgument(error) + "\n");
     return 1;
   }
   studio::Api api(run_dir);
   const text::Text exe = store::ExecutablePath();
-  server::PlayTests play({run_dir, std::string(exe.data(), exe.size()), ProgramDirectory(),
+  server::PlayTests play({run_dir, std::string(exe.data(), exe.size()), stage::ProgramDirectory(),
                           // The story as the studio has it, unsaved edits included.
                           [&api](const std::string& story, std::string* bytes, std::string* error) {
                             const std::optional<std::string> now = api.StoryBytes(story);
-                            if (!now) *error = ShowGbk(story);
+                            if (!now) *error = term::ShowGbk(story);
                             if (now) *bytes = *now;
                             return now.has_value();
                           }});
@@ -83,9 +83,9 @@ int RunStudio(const StudioOptions& options) {
   http.Every(kIdleCheck, [&play] { play.EndIdle(); });
 
   const std::string url = "http://127.0.0.1:" + std::to_string(http.port()) + "/?token=" + token;
-  Say(u8"veldrin studio：" + Utf8FromArgument(run_dir) + "\n" + url + "\n" + u8"按 Ctrl+C 或关闭这个窗口停止。\n");
+  term::Say(u8"veldrin studio：" + term::Utf8FromArgument(run_dir) + "\n" + url + "\n" + u8"按 Ctrl+C 或关闭这个窗口停止。\n");
   if (options.browser && !server::OpenInBrowser(url, &error))
-    SayError(u8"没有打开浏览器（" + Utf8FromArgument(error) + u8"），请手动打开上面的地址。\n");
+    term::SayError(u8"没有打开浏览器（" + term::Utf8FromArgument(error) + u8"），请手动打开上面的地址。\n");
   http.Run(router);
   return 0;
 }

@@ -165,10 +165,10 @@ void Reload(Host& host) {
   CheckEqual(host.Step("1", "10001"), StoryValue("1", kStartKey), "a dead end binds the host library");
   const text::Text dir = store::RunDirectory();
   const std::string host_library = Own(dir) + store::kDirectorySeparator + store::kHostLibraryFile;
-  Check(tools::PluginLibrary::IsLoaded(host_library), "host library loaded by the death");
+  Check(stage::PluginLibrary::IsLoaded(host_library), "host library loaded by the death");
 
   Check(host.Unload(), "both plugins unloaded");
-  Check(!tools::PluginLibrary::IsLoaded(host_library), "the step plugin's unload routine released the host library");
+  Check(!stage::PluginLibrary::IsLoaded(host_library), "the step plugin's unload routine released the host library");
 
   Check(host.Load(), "both plugins loaded again");
   struct Move {

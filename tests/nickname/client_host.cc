@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tools/plugin_library.h"
+#include "stage/plugin_library.h"
 
 namespace client {
 namespace {
@@ -14,7 +14,7 @@ constexpr char kNicknameExport[] = "\xBB\xF1\xC8\xA1\xEA\xC7\xB3\xC6";  // Ëé∑Âè
 }  // namespace
 
 struct Plugin {
-  tools::PluginLibrary library;
+  stage::PluginLibrary library;
   void* nickname = nullptr;
 };
 

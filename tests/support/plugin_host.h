@@ -8,7 +8,7 @@
 #include "store/file_name.h"
 #include "store/run_directory.h"
 #include "tests/support/bytes.h"
-#include "tools/plugin_library.h"
+#include "stage/plugin_library.h"
 
 namespace test_support {
 
@@ -44,13 +44,13 @@ class PluginHost {
 
  private:
   static std::string PluginPath(const char* name) {
-    return Own(store::RunDirectory()) + store::kDirectorySeparator + name + tools::kPluginSuffix;
+    return Own(store::RunDirectory()) + store::kDirectorySeparator + name + stage::kPluginSuffix;
   }
   static std::string Reply(const char* r) { return r != nullptr ? std::string(r) : std::string("(null)"); }
 
   const char* step_sender_;
-  tools::PluginLibrary start_;
-  tools::PluginLibrary step_;
+  stage::PluginLibrary start_;
+  stage::PluginLibrary step_;
   bool loaded_ = false;
 };
 

@@ -17,7 +17,7 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-FIXTURES = os.path.join(HERE, "..", "..", "tools", "testdata", "check")
+FIXTURES = os.path.join(HERE, "..", "..", "story", "testdata", "check")
 SKIP = 77
 
 # Extra options of each playtest; every one runs on the bundled example.

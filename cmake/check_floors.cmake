@@ -1,0 +1,33 @@
+# Fails when a folder of the house includes a folder above it. FLOORS lists
+# the folders from the ground up (the top CMakeLists.txt builds them in that
+# order); each may include only itself and the folders before it. Test
+# sources stand on top of everything and are not looked at.
+#   cmake -DROOT=<source dir> -DFLOORS="base;text;…" -P check_floors.cmake
+set(faults "")
+list(LENGTH FLOORS count)
+foreach(index RANGE 0 ${count})
+  if(index EQUAL count)
+    break()
+  endif()
+  list(GET FLOORS ${index} floor)
+  file(GLOB_RECURSE sources RELATIVE ${ROOT} ${ROOT}/${floor}/*.h ${ROOT}/${floor}/*.cc)
+  foreach(source ${sources})
+    if(source MATCHES "(_test|_check)\\.cc$|/testdata/|/node_modules/")
+      continue()
+    endif()
+    file(STRINGS ${ROOT}/${source} includes REGEX "^#include \"[a-z_]+/")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^#include \"([a-z_]+)/.*" "\\1" folder "${line}")
+      list(FIND FLOORS ${folder} at)
+      if(at GREATER index)
+        string(APPEND faults "\n  ${source}: ${line} (${folder} stands above ${floor})")
+      elseif(at EQUAL -1)
+        string(APPEND faults "\n  ${source}: ${line} (${folder} is no floor of the house)")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(faults)
+  message(FATAL_ERROR "Includes that run up a floor:${faults}")
+endif()
+message(STATUS "Every folder includes only itself and the floors below it: ${FLOORS}")

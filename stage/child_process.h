@@ -1,0 +1,51 @@
+// A child process whose standard input, output and error are pipes of ours:
+// the studio's playtests run in one each, so that whatever ends them ends
+// nothing else.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace stage {
+
+class ChildProcess {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  ChildProcess();
+  // Kills the process if it still runs and waits for it.
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  // Starts `program` (a path) with `args` (not including the program) in the
+  // directory `dir`. The child inherits nothing else of ours: no socket and
+  // no other child's pipe. On failure fills `error` (the call and the
+  // system's reason) and returns false.
+  bool Start(const std::string& program, const std::vector<std::string>& args, const std::string& dir,
+             std::string* error);
+
+  // Writes all of `bytes` to the child's standard input; false when the
+  // child no longer reads it.
+  bool Write(std::string_view bytes);
+
+  enum class Output { kSome, kTimedOut, kClosed };
+  // Waits until the child writes to its standard output or error, both are
+  // closed, or `deadline` passes; appends what came to `out` and `err`.
+  Output Read(std::string* out, std::string* err, Clock::time_point deadline);
+
+  // Ends the process at once (it may have ended already).
+  void Kill();
+  // Waits for the end; how it ended, for a person: "exit status 255",
+  // "signal 9 (Killed)", "exit code 0xC0000005".
+  std::string Wait();
+
+ private:
+  struct Handles;  // the platform's process and pipes
+  std::unique_ptr<Handles> handles_;
+};
+
+}  // namespace stage

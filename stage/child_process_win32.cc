@@ -1,0 +1,169 @@
+// On Windows: CreateProcessA with three anonymous pipes that alone are
+// inherited (a handle list), and no console window; the output is polled
+// with PeekNamedPipe, since anonymous pipes cannot wait with a time-out.
+#include <windows.h>
+
+#include <cstdio>
+
+#include "stage/child_process.h"
+#include "term/command_line.h"
+
+namespace stage {
+
+struct ChildProcess::Handles {
+  HANDLE process = nullptr;
+  HANDLE in = nullptr, out = nullptr, err = nullptr;
+  bool waited = false;
+  std::string ending;
+};
+
+namespace {
+
+std::string Reason(const char* call, DWORD error) {
+  char text[512] = "";
+  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text, sizeof text,
+                 nullptr);
+  std::string reason = std::string(call) + ": " + text;
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
+  return reason + " (" + std::to_string(error) + ")";
+}
+
+void CloseIfOpen(HANDLE* h) {
+  if (*h != nullptr) CloseHandle(*h);
+  *h = nullptr;
+}
+
+// A pipe whose end `ours` only this process holds; `theirs` is inheritable.
+bool MakePipe(HANDLE* ours, HANDLE* theirs, bool child_reads) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE read_end, write_end;
+  if (!CreatePipe(&read_end, &write_end, &inherit, 0)) return false;
+  *ours = child_reads ? write_end : read_end;
+  *theirs = child_reads ? read_end : write_end;
+  SetHandleInformation(*ours, HANDLE_FLAG_INHERIT, 0);
+  return true;
+}
+
+// Reads what one pipe holds; false at its end.
+bool Drain(HANDLE* pipe, std::string* to, bool* got) {
+  DWORD available = 0;
+  if (!PeekNamedPipe(*pipe, nullptr, 0, nullptr, &available, nullptr)) {
+    CloseIfOpen(pipe);
+    return false;
+  }
+  while (available > 0) {
+    char buffer[4096];
+    DWORD n = 0;
+    if (!ReadFile(*pipe, buffer, available < sizeof buffer ? available : sizeof buffer, &n, nullptr) || n == 0) {
+      CloseIfOpen(pipe);
+      return false;
+    }
+    to->append(buffer, n);
+    available -= n;
+    *got = true;
+  }
+  return true;
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess() : handles_(std::make_unique<Handles>()) {}
+
+ChildProcess::~ChildProcess() {
+  if (handles_->process != nullptr && !handles_->waited) {
+    Kill();
+    Wait();
+  }
+  CloseIfOpen(&handles_->in);
+  CloseIfOpen(&handles_->out);
+  CloseIfOpen(&handles_->err);
+  CloseIfOpen(&handles_->process);
+}
+
+bool ChildProcess::Start(const std::string& program, const std::vector<std::string>& args, const std::string& dir,
+                         std::string* error) {
+  HANDLE child_in = nullptr, child_out = nullptr, child_err = nullptr;
+  if (!MakePipe(&handles_->in, &child_in, true) || !MakePipe(&handles_->out, &child_out, false) ||
+      !MakePipe(&handles_->err, &child_err, false)) {
+    *error = Reason("CreatePipe", GetLastError());
+    CloseIfOpen(&child_in);
+    CloseIfOpen(&child_out);
+    return false;
+  }
+  HANDLE inherited[3] = {child_in, child_out, child_err};
+  SIZE_T size = 0;
+  InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+  std::string attributes(size, '\0');
+  auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(&attributes[0]);
+  STARTUPINFOEXA startup{};
+  startup.StartupInfo.cb = sizeof startup;
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  startup.StartupInfo.hStdInput = child_in;
+  startup.StartupInfo.hStdOutput = child_out;
+  startup.StartupInfo.hStdError = child_err;
+  DWORD flags = CREATE_NO_WINDOW;
+  if (InitializeProcThreadAttributeList(list, 1, 0, &size) &&
+      UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited, sizeof inherited, nullptr,
+                                nullptr)) {
+    startup.lpAttributeList = list;
+    flags |= EXTENDED_STARTUPINFO_PRESENT;
+  }
+  std::string line = term::WindowsCommandLine(program, args);
+  PROCESS_INFORMATION process{};
+  const BOOL started = CreateProcessA(program.c_str(), &line[0], nullptr, nullptr, TRUE, flags, nullptr, dir.c_str(),
+                                      &startup.StartupInfo, &process);
+  const DWORD start_error = GetLastError();
+  if (startup.lpAttributeList != nullptr) DeleteProcThreadAttributeList(list);
+  for (HANDLE h : inherited) CloseHandle(h);
+  if (!started) {
+    *error = Reason(("CreateProcess " + program).c_str(), start_error);
+    return false;
+  }
+  CloseHandle(process.hThread);
+  handles_->process = process.hProcess;
+  return true;
+}
+
+bool ChildProcess::Write(std::string_view bytes) {
+  while (!bytes.empty() && handles_->in != nullptr) {
+    DWORD n = 0;
+    if (!WriteFile(handles_->in, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr) || n == 0) return false;
+    bytes.remove_prefix(n);
+  }
+  return bytes.empty();
+}
+
+ChildProcess::Output ChildProcess::Read(std::string* out, std::string* err, Clock::time_point deadline) {
+  for (;;) {
+    bool got = false;
+    if (handles_->out != nullptr) Drain(&handles_->out, out, &got);
+    if (handles_->err != nullptr) Drain(&handles_->err, err, &got);
+    if (got) return Output::kSome;
+    if (handles_->out == nullptr && handles_->err == nullptr) return Output::kClosed;
+    if (Clock::now() >= deadline) return Output::kTimedOut;
+    Sleep(5);
+  }
+}
+
+void ChildProcess::Kill() {
+  if (handles_->process != nullptr && !handles_->waited) TerminateProcess(handles_->process, 1);
+}
+
+std::string ChildProcess::Wait() {
+  if (handles_->process == nullptr || handles_->waited) return handles_->ending;
+  CloseIfOpen(&handles_->in);
+  WaitForSingleObject(handles_->process, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(handles_->process, &code);
+  handles_->waited = true;
+  char text[32];
+  // Small codes are a program's own; large ones are the system's, as NTSTATUS.
+  if (code < 0x10000)
+    std::snprintf(text, sizeof text, "exit code %lu", static_cast<unsigned long>(code));
+  else
+    std::snprintf(text, sizeof text, "exit code 0x%08lX", static_cast<unsigned long>(code));
+  handles_->ending = text;
+  return handles_->ending;
+}
+
+}  // namespace stage
