@@ -1,10 +1,9 @@
 // Fuzz target of the studio server's request handling: raw request bytes
 // through Beast's parser (with the server's limits) into the header checks
-// and the routing, with stand-ins for the API and the playtests. No crash;
-// no CORS header ever; a cookie only from the token exchange; and a
-// request reaches the API or the playtests only with the right Host, the
-// token's cookie, and for a POST the studio's own Origin, and only below
-// its own prefix.
+// and the routing, with a stand-in for the API. No crash; no CORS header
+// ever; a cookie only from the token exchange; and a request reaches the API
+// only with the right Host, the token's cookie, and for a POST the studio's
+// own Origin, and only below its prefix.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -70,28 +69,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!parser.is_header_done()) return 0;
 
   server::HttpRequest request = server::RequestFromFields(parser.get());
-  bool api_called = false, play_called = false;
-  const server::RequestRouter router(
-      kPort, kToken,
-      [&](const studio::ApiRequest& call) {
-        CheckAdmitted(request, call);
-        Check(!StartsWith(call.path, "/api/play/"));
-        api_called = true;
-        return studio::ApiResponse{200, "{}"};
-      },
-      [&](const studio::ApiRequest& call) {
-        CheckAdmitted(request, call);
-        Check(StartsWith(call.path, "/api/play/"));
-        play_called = true;
-        return studio::ApiResponse{200, "{}"};
-      });
-  const std::optional<server::HttpResponse> refusal = router.CheckHeader(request);
-  if (refusal) CheckAnswer(*refusal);
+  bool api_called = false;
+  const server::RequestRouter router(kPort, kToken, [&](const studio::ApiRequest& call) {
+    CheckAdmitted(request, call);
+    api_called = true;
+    return studio::ApiResponse{200, "{}"};
+  });
+  const auto checked = router.CheckHeader(request);
+  const server::HttpResponse* refusal = std::get_if<server::HttpResponse>(&checked);
+  if (refusal != nullptr) {
+    CheckAnswer(*refusal);
+    return 0;  // a request the header checks refused is refused whole, its body unread
+  }
   if (!parser.is_done() || ec) return 0;
   request.body = parser.get().body();
-  const server::HttpResponse answer = router.Handle(request);
+  const server::HttpResponse answer = router.Handle(request, std::get<server::Admitted>(checked));
   CheckAnswer(answer);
-  // A request the header checks refused is refused whole, body and all.
-  Check(!refusal || (!api_called && !play_called && answer.status == refusal->status));
+  Check(api_called == StartsWith(std::get<server::Admitted>(checked).path, "/api/"));
   return 0;
 }

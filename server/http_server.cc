@@ -67,8 +67,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
       return Failed(ec);
     }
     request_ = RequestFromFields(parser_->get());
-    if (std::optional<HttpResponse> refusal = state_->router->CheckHeader(request_))
+    auto checked = state_->router->CheckHeader(request_);
+    if (const HttpResponse* refusal = std::get_if<HttpResponse>(&checked))
       return Send(*refusal, false);  // the body stays unread
+    admitted_ = std::move(std::get<Admitted>(checked));
     if (beast::iequals(parser_->get()[http::field::expect], "100-continue")) {
       auto proceed = std::make_shared<http::response<http::empty_body>>(http::status::continue_, 11);
       http::async_write(stream_, *proceed, [self = shared_from_this(), proceed](beast::error_code ec, std::size_t) {
@@ -89,7 +91,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     deadline_.cancel();
     if (ec) return Failed(ec);
     request_.body = std::move(parser_->get().body());
-    Send(state_->router->Handle(request_), parser_->get().keep_alive());
+    Send(state_->router->Handle(request_, admitted_), parser_->get().keep_alive());
   }
 
   // A request that could not be read whole: the client hears why, where it
@@ -139,6 +141,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   HttpRequest request_;
+  Admitted admitted_;  // what the header checks admitted of request_
   asio::steady_timer deadline_;  // of the request being read
   bool timed_out_ = false;
 };

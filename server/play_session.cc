@@ -58,12 +58,11 @@ bool PlaySession::Start(const std::string& story, const std::string& bytes, cons
   store::DeleteSection(text::View(config), kGroup);
   store::WriteValue(text::View(config), store::kAdminSection, kGroup, kSender);
 
-  std::string story_utf8;
-  term::GbkToUtf8(story, &story_utf8);
+  const std::string story_utf8 = term::ShowGbk(story);
   std::vector<std::string> args = {"play", "--events", "--plugins", setup_.plugin_dir, "--group", kGroup,
                                    "--sender", kSender};
   if (!pause) args.push_back("--no-pause");
-  if (!from.empty()) args.insert(args.end(), {"--from", from, "--story", term::ArgumentFromUtf8(story_utf8)});
+  if (!from.empty()) args.insert(args.end(), {"--from", term::ArgumentFromUtf8(term::ShowGbk(from)), "--story", term::ArgumentFromUtf8(story_utf8)});
   if (!process_.Start(term::TextFromPath(stage_.Program()), args, stage, error))
     return false;
   alive_ = true;

@@ -28,7 +28,7 @@ class PlaySession {
   ~PlaySession();
 
   // Stages `bytes` as the story file of `story` (GBK), starts the process,
-  // from `from` (a node's path) when not empty, else with the start command
+  // from `from` (a node's path, GBK) when not empty, else with the start command
   // sent by an administrator. False, with `error` (UTF-8), when the
   // playtest could not be set up; the process's own troubles are events.
   bool Start(const std::string& story, const std::string& bytes, const std::string& from, bool pause,

@@ -7,7 +7,8 @@
 
 #include "server/play_session.h"
 #include "server/random_bytes.h"
-#include "store/story_name.h"
+#include "story/profile_view.h"
+#include "story/story.h"
 #include "term/encoding.h"
 #include "stage/stage.h"
 
@@ -16,24 +17,10 @@ namespace {
 
 using nlohmann::json;
 
-studio::ApiResponse Error(int status, const char* code, studio::Language lang, const std::string& detail = {}) {
-  return {status, studio::ErrorJson({code, {}}, lang, detail)};
-}
-
-studio::ApiResponse Answer(const json& body) {
-  return {200, body.dump(-1, ' ', false, json::error_handler_t::replace)};
-}
-
 json EventsJson(const std::vector<PlayEvent>& events) {
   json list = json::array();
   for (const PlayEvent& e : events) list.push_back({{"type", e.type}, {"text", e.text}});
   return list;
-}
-
-// A node's path: "1" and the choices after it.
-bool IsNodePath(const std::string& path) {
-  return !path.empty() && path.size() <= 512 && path[0] == '1' &&
-         std::all_of(path.begin(), path.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool NewSessionId(std::string* id, std::string* error) {
@@ -51,64 +38,57 @@ PlayTests::PlayTests(PlayTestSetup setup) : setup_(std::move(setup)) { stage::Re
 
 PlayTests::~PlayTests() = default;
 
-studio::ApiResponse PlayTests::Handle(const studio::ApiRequest& request) {
-  const studio::Language lang = studio::LanguageOf(request.query);
-  const std::string prefix = "/api/play/";
-  const std::string op = request.path.compare(0, prefix.size(), prefix) == 0 ? request.path.substr(prefix.size()) : "";
-  if (op != "start" && op != "send" && op != "stop") return Error(404, "not_found", lang);
-  if (request.method != "POST") return Error(405, "bad_method", lang);
-  const json body = json::parse(request.body, nullptr, false);
-  if (!body.is_object()) return Error(400, "bad_json", lang);
+void PlayTests::AddRoutes(studio::Api& api) {
+  api.Route("POST", "/api/play/start", [this](const studio::ApiCall& call) { return Start(call); });
+  api.Route("POST", "/api/play/send", [this](const studio::ApiCall& call) { return Send(call); });
+  api.Route("POST", "/api/play/stop", [this](const studio::ApiCall& call) { return Stop(call); });
+}
 
-  if (op == "start") {
-    const auto story = body.find("story");
-    const auto from = body.find("from");
-    const auto pause = body.find("pause");
-    if (story == body.end() || !story->is_string() || (from != body.end() && !from->is_null() && !from->is_string()) ||
-        (pause != body.end() && !pause->is_boolean()))
-      return Error(400, "bad_request", lang, "story, from, pause");
-    const std::string from_path = from != body.end() && from->is_string() ? from->get<std::string>() : "";
-    if (from != body.end() && from->is_string() && !IsNodePath(from_path))
-      return Error(400, "bad_request", lang, "from");
-    std::string name;
-    if (!term::Utf8ToGbk(story->get<std::string>(), &name) || name.empty() || !store::IsSafeStoryName(name))
-      return Error(404, "unknown_story", lang);
-    std::string bytes, error, id;
-    if (!setup_.story_bytes(name, &bytes, &error)) return Error(404, "unknown_story", lang, error);
-    if (!NewSessionId(&id, &error)) return Error(500, "playtest_failed", lang, error);
-    if (sessions_.size() >= setup_.sessions) {
-      const auto oldest = std::min_element(sessions_.begin(), sessions_.end(), [](const auto& a, const auto& b) {
-        return a.second->last_use() < b.second->last_use();
-      });
-      sessions_.erase(oldest);
-    }
-    auto session = std::make_unique<PlaySession>(setup_, lang);
-    std::vector<PlayEvent> events;
-    if (!session->Start(name, bytes, from_path, pause != body.end() && pause->get<bool>(), &events, &error))
-      return Error(500, "playtest_failed", lang, error);
-    const bool alive = session->alive();
-    if (alive) sessions_.emplace(id, std::move(session));
-    return Answer({{"session", id}, {"events", EventsJson(events)}, {"alive", alive}});
+json PlayTests::Start(const studio::ApiCall& call) {
+  const std::string name = call.GbkField("story");
+  // From a node of the story as the studio has it, the way the step plugin
+  // reads it, or from the start.
+  const std::string from = call.Has("from") ? call.GbkField("from") : "";
+  const bool pause = call.Flag("pause");
+  auto bytes = setup_.story_bytes(name);
+  if (const studio::Problem* p = std::get_if<studio::Problem>(&bytes)) call.Fail(*p);
+  const std::string& story = std::get<std::string>(bytes);
+  if (!from.empty() && story::NodeToPlayFrom(story::BuildStory(story::ParseProfile(story)), from) == nullptr)
+    call.Fail({"no_such_node", {term::ShowGbk(from)}});
+  std::string error, id;
+  if (!NewSessionId(&id, &error)) call.Fail({"playtest_failed", {error}});
+  if (sessions_.size() >= setup_.sessions) {
+    const auto oldest = std::min_element(sessions_.begin(), sessions_.end(), [](const auto& a, const auto& b) {
+      return a.second->last_use() < b.second->last_use();
+    });
+    sessions_.erase(oldest);
   }
-
-  const auto id = body.find("session");
-  if (id == body.end() || !id->is_string()) return Error(400, "bad_request", lang, "session");
-  const auto session = sessions_.find(id->get<std::string>());
-  if (session == sessions_.end()) return Error(404, "unknown_session", lang);
-  if (op == "stop") {
-    sessions_.erase(session);
-    return Answer({{"stopped", true}});
-  }
-  const auto line = body.find("line");
-  if (line == body.end() || !line->is_string()) return Error(400, "bad_request", lang, "line");
-  const std::string text = line->get<std::string>();
-  if (text.size() > 4096 || text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
-    return Error(400, "bad_line", lang);
+  auto session = std::make_unique<PlaySession>(setup_, call.language());
   std::vector<PlayEvent> events;
-  session->second->Send(text, &events);
+  if (!session->Start(name, story, from, pause, &events, &error)) call.Fail({"playtest_failed", {error}});
+  const bool alive = session->alive();
+  if (alive) sessions_.emplace(id, std::move(session));
+  return {{"session", id}, {"events", EventsJson(events)}, {"alive", alive}};
+}
+
+json PlayTests::Send(const studio::ApiCall& call) {
+  const auto session = sessions_.find(call.Field("session"));
+  if (session == sessions_.end()) call.Fail({"unknown_session", {}});
+  const std::string line = call.Field("line");
+  if (line.size() > 4096 || line.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
+    call.Fail({"bad_line", {}});
+  std::vector<PlayEvent> events;
+  session->second->Send(line, &events);
   const bool alive = session->second->alive();
   if (!alive) sessions_.erase(session);
-  return Answer({{"events", EventsJson(events)}, {"alive", alive}});
+  return {{"events", EventsJson(events)}, {"alive", alive}};
+}
+
+json PlayTests::Stop(const studio::ApiCall& call) {
+  const auto session = sessions_.find(call.Field("session"));
+  if (session == sessions_.end()) call.Fail({"unknown_session", {}});
+  sessions_.erase(session);
+  return {{"stopped", true}};
 }
 
 void PlayTests::EndIdle() {

@@ -1,4 +1,5 @@
-// The studio's playtests (/api/play/start, /send, /stop): each session runs
+// The studio's playtests (/api/play/start, /send, /stop, routes of the one
+// API table): each session runs
 // `veldrin play --events` in a process of its own, on a stage directory that
 // holds a copy of the run directory's configuration root with the story
 // file as the studio has it. A plugin's fatal report or a crash ends only
@@ -10,16 +11,17 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <variant>
 
 #include "studio/api.h"
+#include "studio/api_call.h"
 
 namespace server {
 
 // The bytes the story file of a playtest holds: the studio's document of the
-// story as it stands, saved or not. `story` is the story name in GBK, and
-// safe as a file name. False when there is no such story, with the reason
-// for the operator in `error` (UTF-8).
-using StoryBytes = std::function<bool(const std::string& story, std::string* bytes, std::string* error)>;
+// story as it stands, saved or not; or why there is none. `story` is the
+// story name in GBK.
+using StoryBytes = std::function<std::variant<std::string, studio::Problem>(const std::string& story)>;
 
 struct PlayTestSetup {
   std::string run_dir;     // as the program gets paths
@@ -45,12 +47,17 @@ class PlayTests {
   PlayTests(const PlayTests&) = delete;
   PlayTests& operator=(const PlayTests&) = delete;
 
-  // A request below /api/play/.
-  studio::ApiResponse Handle(const studio::ApiRequest& request);
+  // Adds /api/play/start, /send and /stop to the API's routes; `api`
+  // must not outlive this.
+  void AddRoutes(studio::Api& api);
   // Ends the sessions that have been idle for longer than the idle time.
   void EndIdle();
 
  private:
+  nlohmann::json Start(const studio::ApiCall& call);
+  nlohmann::json Send(const studio::ApiCall& call);
+  nlohmann::json Stop(const studio::ApiCall& call);
+
   PlayTestSetup setup_;
   std::map<std::string, std::unique_ptr<PlaySession>> sessions_;
 };

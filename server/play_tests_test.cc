@@ -41,15 +41,15 @@ class PlayTestsTest : public testing::Test {
     setup.run_dir = (work_ / "run").string();
     setup.program = VELDRIN;
     setup.plugin_dir = fs::path(VELDRIN).parent_path().string();
-    setup.story_bytes = [this](const std::string&, std::string* bytes, std::string*) {
-      *bytes = unsaved_;
-      return true;
-    };
+    setup.story_bytes = [this](const std::string&) -> std::variant<std::string, studio::Problem> { return unsaved_; };
     return setup;
   }
 
-  static json Post(PlayTests& play, const char* op, const json& body) {
-    const studio::ApiResponse answer = play.Handle({"POST", std::string("/api/play/") + op, {}, body.dump()});
+  // A request through the one API, where the studio serves the playtests.
+  json Post(PlayTests& play, const char* op, const json& body) {
+    studio::Api api((work_ / "run").string());
+    play.AddRoutes(api);
+    const studio::ApiResponse answer = api.Handle({"POST", std::string("/api/play/") + op, {}, body.dump()});
     json result = json::parse(answer.body);
     result["status"] = answer.status;
     return result;

@@ -15,7 +15,6 @@ const char kCookieName[] = "veldrin_studio";
 namespace {
 
 constexpr char kApiPrefix[] = "/api/";
-constexpr char kPlayPrefix[] = "/api/play/";
 constexpr char kJson[] = "application/json; charset=utf-8";
 constexpr char kHtml[] = "text/html; charset=utf-8";
 
@@ -64,15 +63,11 @@ bool Decode(std::string_view in, bool plus_is_blank, std::string* out) {
   return out->find('\0') == std::string::npos && term::IsUtf8(*out);
 }
 
-struct Target {
-  std::string path;
-  std::map<std::string, std::string> query;
-};
 
 // The path must begin with "/" and name no step out of the root ("." or
 // ".." segments, "\"), nor hold a control character; the query's pairs
 // keep the first of a repeated name.
-bool ParseTarget(std::string_view raw, Target* target) {
+bool ParseTarget(std::string_view raw, Admitted* target) {
   const std::size_t mark = raw.find('?');
   if (!Decode(raw.substr(0, mark), false, &target->path) || !StartsWith(target->path, "/")) return false;
   std::string_view segments = target->path;
@@ -99,8 +94,6 @@ bool ParseTarget(std::string_view raw, Target* target) {
   }
   return true;
 }
-
-studio::Language LangOf(const Target& target) { return studio::LanguageOf(target.query); }
 
 // The cookie's values; a browser may send a name twice (another path, an older run).
 std::vector<std::string_view> CookieValues(std::string_view header) {
@@ -149,6 +142,11 @@ HttpResponse ErrorAnswer(int status, const char* code, studio::Language lang, bo
   return Answer(status, kHtml, std::move(page));
 }
 
+// The address the studio prints: its token is exchanged for the cookie.
+bool IsTokenExchange(const HttpRequest& request, const Admitted& target) {
+  return request.method == "GET" && target.path == "/" && target.query.count("token") != 0;
+}
+
 const studio::PageFile* FindPageFile(const std::string& path) {
   const std::string wanted = path == "/" ? "/index.html" : path;
   const studio::PageFile* files = studio::PageFiles();
@@ -159,13 +157,14 @@ const studio::PageFile* FindPageFile(const std::string& path) {
 
 }  // namespace
 
-RequestRouter::RequestRouter(unsigned port, std::string token, Handler api, Handler play)
-    : port_(port), token_(std::move(token)), api_(std::move(api)), play_(std::move(play)) {}
+RequestRouter::RequestRouter(unsigned port, std::string token, Handler api)
+    : port_(port), token_(std::move(token)), api_(std::move(api)) {}
 
-std::optional<HttpResponse> RequestRouter::CheckHeader(const HttpRequest& request) const {
-  Target target;
+std::variant<HttpResponse, Admitted> RequestRouter::CheckHeader(const HttpRequest& request) const {
+  Admitted target;
   const bool target_ok = ParseTarget(request.target, &target);
-  const studio::Language lang = LangOf(target);
+  target.language = studio::LanguageOf(target.query);
+  const studio::Language lang = target.language;
   const bool api = StartsWith(request.target, kApiPrefix);
   const std::string port = std::to_string(port_);
 
@@ -183,20 +182,15 @@ std::optional<HttpResponse> RequestRouter::CheckHeader(const HttpRequest& reques
       request.origin != "http://localhost:" + port)
     return ErrorAnswer(403, "wrong_origin", lang, api);
 
-  const bool exchange = request.method == "GET" && target.path == "/" && target.query.count("token") != 0;
-  bool allowed = exchange && SameSecret(target.query.at("token"), token_);
+  bool allowed = IsTokenExchange(request, target) && SameSecret(target.query.at("token"), token_);
   for (std::string_view value : CookieValues(request.cookie)) allowed = allowed || SameSecret(value, token_);
   if (!allowed) return ErrorAnswer(401, "unauthorized", lang, api);
-  return std::nullopt;
+  return target;
 }
 
-HttpResponse RequestRouter::Handle(const HttpRequest& request) const {
-  if (std::optional<HttpResponse> refusal = CheckHeader(request)) return *refusal;
-  Target target;
-  ParseTarget(request.target, &target);
-  const studio::Language lang = LangOf(target);
-
-  if (request.method == "GET" && target.path == "/" && target.query.count("token") != 0) {
+HttpResponse RequestRouter::Handle(const HttpRequest& request, const Admitted& target) const {
+  const studio::Language lang = target.language;
+  if (IsTokenExchange(request, target)) {
     // The token leaves the address bar at once; the cookie carries it from now on.
     HttpResponse response = Answer(303, kHtml, "");
     response.headers.emplace_back("Location", lang == studio::Language::kEnglish ? "/?lang=en" : "/");
@@ -205,8 +199,7 @@ HttpResponse RequestRouter::Handle(const HttpRequest& request) const {
     return response;
   }
   if (StartsWith(target.path, kApiPrefix)) {
-    studio::ApiRequest call{request.method, target.path, target.query, request.body};
-    const studio::ApiResponse answer = StartsWith(target.path, kPlayPrefix) ? play_(call) : api_(call);
+    const studio::ApiResponse answer = api_({request.method, target.path, target.query, request.body, lang});
     return Answer(answer.status, kJson, answer.body);
   }
   if (request.method != "GET") {
@@ -220,9 +213,9 @@ HttpResponse RequestRouter::Handle(const HttpRequest& request) const {
 }
 
 HttpResponse RequestRouter::Refusal(int status, const char* code, const std::string& target) const {
-  Target parsed;
+  Admitted parsed;
   ParseTarget(target, &parsed);
-  return ErrorAnswer(status, code, LangOf(parsed), StartsWith(target, kApiPrefix));
+  return ErrorAnswer(status, code, studio::LanguageOf(parsed.query), StartsWith(target, kApiPrefix));
 }
 
 }  // namespace server

@@ -4,9 +4,10 @@
 #pragma once
 
 #include <functional>
-#include <optional>
+#include <map>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "studio/problem.h"
@@ -36,20 +37,30 @@ struct HttpResponse {
 
 using Handler = std::function<studio::ApiResponse(const studio::ApiRequest&)>;
 
+// What the header checks read of a request that passed them: its target,
+// decoded once, and the language its answer speaks.
+struct Admitted {
+  std::string path;
+  std::map<std::string, std::string> query;
+  studio::Language language = studio::Language::kChinese;
+};
+
 // The name of the cookie that holds the access token.
 extern const char kCookieName[];
 
 class RequestRouter {
  public:
   // `port`: the port the server listens on; `token`: the run's access
-  // token; `api` answers /api/…, `play` answers /api/play/….
-  RequestRouter(unsigned port, std::string token, Handler api, Handler play);
+  // token; `api` answers every request below /api/.
+  RequestRouter(unsigned port, std::string token, Handler api);
 
   // The checks that need only the request line and the header (the body is
-  // not read before they pass): a refusal, or nothing when the request may go on.
-  std::optional<HttpResponse> CheckHeader(const HttpRequest& request) const;
-  // The whole answer: the checks, then the token exchange, the API or a page file.
-  HttpResponse Handle(const HttpRequest& request) const;
+  // not read before they pass), once per request: a refusal, or what the
+  // request may go on with.
+  std::variant<HttpResponse, Admitted> CheckHeader(const HttpRequest& request) const;
+  // The answer to a request whose header was admitted, once its body is
+  // read: the token exchange, the API or a page file.
+  HttpResponse Handle(const HttpRequest& request, const Admitted& admitted) const;
   // The answer to a request the server could not read whole (too large,
   // too slow, malformed): `status` with the message of `code`, JSON for a
   // target below /api/, else a short page.
@@ -58,7 +69,7 @@ class RequestRouter {
  private:
   unsigned port_;
   std::string token_;
-  Handler api_, play_;
+  Handler api_;
 };
 
 }  // namespace server

@@ -12,6 +12,11 @@ namespace story {
 
 std::string NodeKey(std::string_view path) { return store::ProfileNameKey(path); }
 
+const StoryNode* NodeToPlayFrom(const Story& story, std::string_view path) {
+  const auto found = story.nodes.find(NodeKey(path));
+  return found != story.nodes.end() && !found->second.text.empty() ? &found->second : nullptr;
+}
+
 std::string ParentPath(std::string_view path) {
   std::size_t last = 0;
   for (std::size_t i = 0; i < path.size(); i += term::GbkCharSize(path, i)) last = i;

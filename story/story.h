@@ -56,6 +56,11 @@ Story BuildStory(std::string start, std::string ending, const std::vector<StoryS
 // The same from the checker's view of a story file.
 Story BuildStory(const ProfileView& file);
 
+// The node at `path` that a group can be put on to play from there: a node
+// of the tree with a text, which the step plugin shows on reaching it,
+// whatever characters its choices are; null otherwise.
+const StoryNode* NodeToPlayFrom(const Story& story, std::string_view path);
+
 // The key of `path` in Story::nodes.
 std::string NodeKey(std::string_view path);
 

@@ -1,13 +1,12 @@
-// The API's requests: JSON in, the workspace's operations, JSON out. Texts
+// The API's routes: JSON in, the workspace's operations, JSON out. Texts
 // cross this boundary as UTF-8 and are GBK inside.
 #include "studio/api.h"
 
-#include <functional>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
 #include "store/game_names.h"
+#include "studio/api_call.h"
+#include "studio/edit_table.h"
 #include "studio/story_json.h"
 #include "studio/workspace.h"
 #include "story/check.h"
@@ -15,174 +14,102 @@
 
 namespace studio {
 
+using nlohmann::json;
+
 struct ApiState {
   explicit ApiState(std::string run_dir) : workspace(std::move(run_dir)) {}
   Workspace workspace;
   // The nodes of each open story as last sent, with the revision they show.
   std::map<std::string, std::pair<int, StoryNodes>> nodes;
+  // The routes by method and path.
+  std::map<std::pair<std::string, std::string>, ApiHandler> routes;
 };
 
 namespace {
 
-using nlohmann::json;
-
-// A request that cannot go on: its status and why.
-struct Refused {
-  int status;
-  Problem problem;
-};
-
-int StatusOf(const std::string& code) {
-  static const std::map<std::string, int> statuses = {
-      {"bad_json", 400},         {"bad_field", 400},      {"unknown_op", 400},      {"unsafe_name", 400},
-      {"bad_group", 400},        {"text_not_gbk", 422},   {"no_such_story", 404},   {"no_such_node", 404},
-      {"not_found", 404},        {"stale", 409},          {"changed_on_disk", 409}, {"draft_pending", 409},
-      {"write_failed", 500},     {"read_failed", 500},    {"file_missing", 404},    {"not_a_file", 400},
-  };
-  const auto found = statuses.find(code);
-  return found != statuses.end() ? found->second : 422;
-}
-
 std::string Utf8(std::string_view gbk) { return term::ShowGbk(gbk); }
 
-// A UTF-8 text of the page in GBK; refused with the first character that has
-// no GBK form.
-std::string Gbk(const std::string& utf8) {
-  std::string gbk;
-  if (term::Utf8ToGbk(utf8, &gbk)) return gbk;
-  for (std::size_t i = 0; i < utf8.size();) {
-    std::size_t n = 1;
-    const unsigned char c = static_cast<unsigned char>(utf8[i]);
-    if (c >= 0xF0) n = 4;
-    else if (c >= 0xE0) n = 3;
-    else if (c >= 0xC0) n = 2;
-    if (!term::Utf8ToGbk(utf8.substr(i, n), &gbk)) throw Refused{422, {"text_not_gbk", {utf8.substr(i, n)}}};
-    i += n;
-  }
-  throw Refused{422, {"text_not_gbk", {utf8}}};
+OpenStory& Story(ApiState& state, const ApiCall& call, const char* field) {
+  const auto result = state.workspace.Open(call.GbkField(field));
+  if (const Problem* p = std::get_if<Problem>(&result)) call.Fail(*p);
+  return *std::get<OpenStory*>(result);
 }
 
-class Call {
- public:
-  Call(ApiState& state, const ApiRequest& request) : state_(state), request_(request) {
-    language_ = LanguageOf(request.query);
-    if (request.method == "POST") {
-      body_ = json::parse(request.body, nullptr, false);
-      if (body_.is_discarded() || !body_.is_object()) throw Refused{400, {"bad_json", {}}};
-    }
-  }
+// A change names the revision it was made on.
+OpenStory& StoryAtRevision(ApiState& state, const ApiCall& call) {
+  OpenStory& story = Story(state, call, "story");
+  if (call.IntegerField("revision") != story.history->revision())
+    call.Fail({"stale", {std::to_string(story.history->revision())}});
+  return story;
+}
 
-  Language language() const { return language_; }
+const StoryNodes& Nodes(ApiState& state, const OpenStory& story) {
+  auto& cached = state.nodes[story.name];
+  if (cached.first != story.history->revision() || cached.second.empty())
+    cached = {story.history->revision(), NodesOf(story.history->document())};
+  return cached.second;
+}
 
-  // A text field of the body (UTF-8 in JSON), or of the query for a GET.
-  std::string Field(const char* name) const {
-    if (request_.method == "GET") {
-      const auto found = request_.query.find(name);
-      if (found == request_.query.end()) throw Refused{400, {"bad_field", {name}}};
-      return found->second;
-    }
-    const auto found = body_.find(name);
-    if (found == body_.end() || !found->is_string()) throw Refused{400, {"bad_field", {name}}};
-    return found->get<std::string>();
-  }
-  std::string GbkField(const char* name) const { return Gbk(Field(name)); }
-  bool Flag(const char* name) const {
-    const auto found = body_.find(name);
-    return found != body_.end() && found->is_boolean() && found->get<bool>();
-  }
-  bool Has(const char* name) const { return body_.contains(name) && !body_[name].is_null(); }
+// The nodes as last sent, taken out of the cache before a change.
+StoryNodes TakeNodes(ApiState& state, const OpenStory& story) {
+  Nodes(state, story);
+  auto& cached = state.nodes[story.name];
+  cached.first = -1;
+  return std::move(cached.second);
+}
 
-  OpenStory& Story() const {
-    const auto result = state_.workspace.Open(GbkField(request_.method == "GET" ? "name" : "story"));
-    if (const Problem* p = std::get_if<Problem>(&result)) throw Refused{StatusOf(p->code), *p};
-    return *std::get<OpenStory*>(result);
-  }
+std::pair<std::string, std::string> Texts(const StoryDocument& d) {
+  const DocumentSection* root = d.Find(store::kRootSection);
+  const auto value = [](const std::optional<DocumentKey>& k) { return k && k->has_value ? Utf8(k->value) : ""; };
+  return root ? std::make_pair(value(root->start), value(root->ending)) : std::make_pair(std::string(), std::string());
+}
 
-  // A change names the revision it was made on.
-  OpenStory& StoryAtRevision() const {
-    OpenStory& story = Story();
-    const auto revision = body_.find("revision");
-    if (revision == body_.end() || !revision->is_number_integer()) throw Refused{400, {"bad_field", {"revision"}}};
-    if (revision->get<int>() != story.history->revision())
-      throw Refused{409, {"stale", {std::to_string(story.history->revision())}}};
-    return story;
-  }
+json Document(ApiState& state, const ApiCall& call, const OpenStory& story) {
+  const StoryDocument& d = story.history->document();
+  json nodes = json::array();
+  for (const auto& [path, node] : Nodes(state, story)) nodes.push_back(NodeJson(node));
+  const auto& reason = d.readonly();
+  json draft;
+  if (story.draft)
+    draft = {{"saved_at", story.draft->saved_at}, {"file_changed", story.draft->base_digest != story.disk_digest}};
+  const auto [start, ending] = Texts(d);
+  return {{"name", Utf8(story.name)},
+          {"revision", story.history->revision()},
+          {"dirty", story.history->dirty()},
+          {"readonly", reason ? json(Describe(*reason, call.language())) : json()},
+          {"encoding", d.utf8() ? "utf-8-bom" : "gbk"},
+          {"start", start},
+          {"ending", ending},
+          {"nodes", std::move(nodes)},
+          {"can_undo", story.history->can_undo()},
+          {"can_redo", story.history->can_redo()},
+          {"draft", draft}};
+}
 
-  const StoryNodes& Nodes(const OpenStory& story) const {
-    auto& cached = state_.nodes[story.name];
-    if (cached.first != story.history->revision() || cached.second.empty())
-      cached = {story.history->revision(), NodesOf(story.history->document())};
-    return cached.second;
-  }
-  // The nodes as last sent, taken out of the cache before a change.
-  StoryNodes TakeNodes(const OpenStory& story) const {
-    Nodes(story);
-    auto& cached = state_.nodes[story.name];
-    cached.first = -1;
-    return std::move(cached.second);
-  }
+json State(const OpenStory& story, json changed, json removed, json moved_lines) {
+  const auto [start, ending] = Texts(story.history->document());
+  return {{"revision", story.history->revision()}, {"dirty", story.history->dirty()},
+          {"can_undo", story.history->can_undo()}, {"can_redo", story.history->can_redo()},
+          {"changed", changed},                    {"removed", removed},
+          {"moved_lines", moved_lines},
+          {"start", start},                        {"ending", ending}};
+}
 
-  json Document(const OpenStory& story) const {
-    const StoryDocument& d = story.history->document();
-    json nodes = json::array();
-    for (const auto& [path, node] : Nodes(story)) nodes.push_back(NodeJson(node));
-    const auto& reason = d.readonly();
-    json draft;
-    if (story.draft)
-      draft = {{"saved_at", story.draft->saved_at}, {"file_changed", story.draft->base_digest != story.disk_digest}};
-    return {{"name", Utf8(story.name)},
-            {"revision", story.history->revision()},
-            {"dirty", story.history->dirty()},
-            {"readonly", reason ? json(Describe(*reason, language_)) : json()},
-            {"encoding", d.utf8() ? "utf-8-bom" : "gbk"},
-            {"start", Texts(d).first},
-            {"ending", Texts(d).second},
-            {"nodes", std::move(nodes)},
-            {"can_undo", story.history->can_undo()},
-            {"can_redo", story.history->can_redo()},
-            {"draft", draft}};
-  }
+// What a change answers: the new state and the nodes that changed.
+json Changed(ApiState& state, const OpenStory& story, const StoryNodes& before) {
+  json changed, removed, moved;
+  NodeChanges(before, Nodes(state, story), &changed, &removed, &moved);
+  return State(story, std::move(changed), std::move(removed), std::move(moved));
+}
 
-  // What a change answers: the new state and the nodes that changed.
-  // A new text of one node alone changes only that node (see UpdateText).
-  json TextChanged(const OpenStory& story, StoryNodes before, std::string_view path) const {
-    if (!UpdateText(&before, story.history->document(), path)) return Changed(story, before);
-    const StoryNode& node = before.at(story.history->document().Find(path)->name);
-    json out = State(story, json::array({NodeJson(node)}), json::array(), json::array());
-    state_.nodes[story.name] = {story.history->revision(), std::move(before)};
-    return out;
-  }
-
-  json Changed(const OpenStory& story, const StoryNodes& before) const {
-    json changed, removed, moved;
-    NodeChanges(before, Nodes(story), &changed, &removed, &moved);
-    return State(story, std::move(changed), std::move(removed), std::move(moved));
-  }
-
-  json State(const OpenStory& story, json changed, json removed, json moved_lines) const {
-    const auto [start, ending] = Texts(story.history->document());
-    return {{"revision", story.history->revision()}, {"dirty", story.history->dirty()},
-            {"can_undo", story.history->can_undo()}, {"can_redo", story.history->can_redo()},
-            {"changed", changed},                    {"removed", removed},
-            {"moved_lines", moved_lines},
-            {"start", start},                        {"ending", ending}};
-  }
-
-  [[noreturn]] void Fail(const Problem& problem) const { throw Refused{StatusOf(problem.code), problem}; }
-  Workspace& workspace() const { return state_.workspace; }
-
- private:
-  static std::pair<std::string, std::string> Texts(const StoryDocument& d) {
-    const DocumentSection* root = d.Find(store::kRootSection);
-    const auto value = [](const std::optional<DocumentKey>& k) { return k && k->has_value ? Utf8(k->value) : ""; };
-    return root ? std::make_pair(value(root->start), value(root->ending)) : std::make_pair(std::string(), std::string());
-  }
-
-  ApiState& state_;
-  const ApiRequest& request_;
-  json body_ = json::object();
-  Language language_ = Language::kChinese;
-};
+// A new text of one node alone changes only that node (see UpdateText).
+json TextChanged(ApiState& state, const OpenStory& story, StoryNodes before, std::string_view path) {
+  if (!UpdateText(&before, story.history->document(), path)) return Changed(state, story, before);
+  const StoryNode& node = before.at(story.history->document().Find(path)->name);
+  json out = State(story, json::array({NodeJson(node)}), json::array(), json::array());
+  state.nodes[story.name] = {story.history->revision(), std::move(before)};
+  return out;
+}
 
 json GroupMovesJson(const std::vector<GroupMove>& moves) {
   json out = json::array();
@@ -192,73 +119,92 @@ json GroupMovesJson(const std::vector<GroupMove>& moves) {
   return out;
 }
 
-EditResult Operation(const Call& call, const StoryDocument& d, const std::string& op) {
-  if (op == "set_text") return SetText(d, call.GbkField("path"), call.GbkField("text"));
-  if (op == "set_start") return SetStart(d, call.GbkField("text"));
-  if (op == "set_ending") return SetEnding(d, call.GbkField("text"));
-  if (op == "add_child") return AddChild(d, call.GbkField("path"), call.Has("text") ? call.GbkField("text") : "");
-  if (op == "delete") return Delete(d, call.GbkField("path"));
-  if (op == "move") return Move(d, call.GbkField("from"), call.GbkField("to"));
-  if (op == "swap") return Swap(d, call.GbkField("a"), call.GbkField("b"));
-  if (op == "insert")
-    return Insert(d, call.GbkField("path"), call.Has("text") ? std::optional<std::string>(call.GbkField("text")) : std::nullopt);
-  throw Refused{400, {"unknown_op", {op}}};
+const char* GroupEffectName(GroupEffect effect) {
+  switch (effect) {
+    case GroupEffect::kCarried:
+      return "carried";
+    case GroupEffect::kSentToStart:
+      return "sent_to_start";
+    case GroupEffect::kNone:
+      break;
+  }
+  return "none";
 }
 
-json EditRequest(ApiState&, const Call& call) {
-  OpenStory& story = call.StoryAtRevision();
-  StoryNodes before = call.TakeNodes(story);
-  const std::string op = call.Field("op");
-  const EditResult result = Operation(call, story.history->document(), op);
-  const GroupChoice choice =
-      call.Has("groups") && call.Field("groups") == "leave" ? GroupChoice::kLeave : GroupChoice::kFollow;
-  auto applied = call.workspace().Apply(story, result, choice);
+// The operation's row, and its arguments as the table names them.
+EditArguments ArgumentsOf(const ApiCall& call, const EditOperation& op) {
+  EditArguments arguments;
+  for (const EditArgument& a : op.arguments)
+    if (!a.optional || call.Has(a.name)) arguments[a.name] = call.GbkField(a.name);
+  return arguments;
+}
+
+GroupChoice GroupChoiceOf(const ApiCall& call) {
+  if (!call.Has("groups")) return GroupChoice::kFollow;
+  const std::optional<GroupChoice> choice = GroupChoiceNamed(call.Field("groups"));
+  if (!choice) call.Fail({"bad_field", {"groups"}});
+  return *choice;
+}
+
+json EditRequest(ApiState& state, const ApiCall& call) {
+  OpenStory& story = StoryAtRevision(state, call);
+  const std::string name = call.Field("op");
+  const EditOperation* op = FindEditOperation(name);
+  if (op == nullptr) call.Fail({"unknown_op", {name}});
+  const EditArguments arguments = ArgumentsOf(call, *op);
+  const GroupChoice choice = GroupChoiceOf(call);
+  StoryNodes before = TakeNodes(state, story);
+  const EditResult result = op->make(story.history->document(), arguments);
+  auto applied = state.workspace.Apply(story, result, choice);
   if (const Problem* p = std::get_if<Problem>(&applied)) call.Fail(*p);
-  json out = op == "set_text" ? call.TextChanged(story, std::move(before), call.GbkField("path"))
-                              : call.Changed(story, before);
+  // A new text of a node may change that node alone (TextChanged decides).
+  json out = name == "set_text" ? TextChanged(state, story, std::move(before), arguments.at("path"))
+                                : Changed(state, story, before);
   const Edit& edit = std::get<Edit>(result);
   out["result"] = edit.result_path.empty() ? json::object() : json{{"path", Utf8(edit.result_path)}};
   out["groups"] = GroupMovesJson(std::get<std::vector<GroupMove>>(applied));
+  out["group_choice"] = GroupChoiceName(choice);
+  out["group_effect"] = GroupEffectName(op->groups);
   return out;
 }
 
-json UndoRequest(ApiState&, const Call& call, bool redo) {
-  OpenStory& story = call.StoryAtRevision();
-  const StoryNodes before = call.TakeNodes(story);
-  const auto problem = redo ? call.workspace().Redo(story) : call.workspace().Undo(story);
+json UndoRequest(ApiState& state, const ApiCall& call, bool redo) {
+  OpenStory& story = StoryAtRevision(state, call);
+  const StoryNodes before = TakeNodes(state, story);
+  const auto problem = redo ? state.workspace.Redo(story) : state.workspace.Undo(story);
   if (problem) call.Fail(*problem);
-  return call.Changed(story, before);
+  return Changed(state, story, before);
 }
 
-json SaveRequest(ApiState&, const Call& call) {
-  OpenStory& story = call.StoryAtRevision();
-  auto saved = call.workspace().Save(story, call.Flag("overwrite"));
+json SaveRequest(ApiState& state, const ApiCall& call) {
+  OpenStory& story = StoryAtRevision(state, call);
+  auto saved = state.workspace.Save(story, call.Flag("overwrite"));
   if (const Problem* p = std::get_if<Problem>(&saved)) call.Fail(*p);
   const SaveReport& report = std::get<SaveReport>(saved);
   return {{"revision", story.history->revision()}, {"dirty", story.history->dirty()},
           {"backup", term::Utf8FromArgument(report.backup)}, {"groups", GroupMovesJson(report.groups)}};
 }
 
-json ReloadRequest(ApiState&, const Call& call) {
-  OpenStory& story = call.Story();
-  if (auto problem = call.workspace().Reload(story)) call.Fail(*problem);
-  return call.Document(story);
+json ReloadRequest(ApiState& state, const ApiCall& call) {
+  OpenStory& story = Story(state, call, "story");
+  if (auto problem = state.workspace.Reload(story)) call.Fail(*problem);
+  return Document(state, call, story);
 }
 
-json DraftRequest(ApiState&, const Call& call) {
-  OpenStory& story = call.Story();
+json DraftRequest(ApiState& state, const ApiCall& call) {
+  OpenStory& story = Story(state, call, "story");
   const std::string action = call.Field("action");
   if (action == "restore") {
-    if (auto problem = call.workspace().RestoreDraft(story)) call.Fail(*problem);
+    if (auto problem = state.workspace.RestoreDraft(story)) call.Fail(*problem);
   } else if (action == "discard") {
-    call.workspace().DiscardDraft(story);
+    state.workspace.DiscardDraft(story);
   } else {
-    throw Refused{400, {"bad_field", {"action"}}};
+    call.Fail({"bad_field", {"action"}});
   }
-  return call.Document(story);
+  return Document(state, call, story);
 }
 
-json StoriesRequest(ApiState& state, const Call&) {
+json StoriesRequest(ApiState& state, const ApiCall&) {
   json stories = json::array();
   for (const std::string& name : state.workspace.folder().Stories()) {
     const auto open = state.workspace.open().find(name);
@@ -272,10 +218,10 @@ json StoriesRequest(ApiState& state, const Call&) {
           {"stories", stories}};
 }
 
-json StoryRequest(ApiState&, const Call& call) { return call.Document(call.Story()); }
+json StoryRequest(ApiState& state, const ApiCall& call) { return Document(state, call, Story(state, call, "name")); }
 
-json CheckRequest(ApiState& state, const Call& call) {
-  OpenStory& story = call.Story();
+json CheckRequest(ApiState& state, const ApiCall& call) {
+  OpenStory& story = Story(state, call, "name");
   const StoryDocument& document = story.history->document();
   std::optional<story::Story> tree;
   json out = {{"story", json::array()}, {"config", json::array()}};
@@ -300,7 +246,7 @@ json CheckRequest(ApiState& state, const Call& call) {
   return out;
 }
 
-json GroupsRequest(ApiState& state, const Call&) {
+json GroupsRequest(ApiState& state, const ApiCall&) {
   const Groups groups = state.workspace.ReadGroups();
   json admins = json::array(), playing = json::array();
   for (const AdminList& a : groups.admins)
@@ -319,7 +265,7 @@ json GroupsRequest(ApiState& state, const Call&) {
   return {{"config", groups.config_exists}, {"admins", admins}, {"playing", playing}};
 }
 
-json AdminsRequest(ApiState& state, const Call& call) {
+json AdminsRequest(ApiState& state, const ApiCall& call) {
   const std::string group = call.GbkField("group");
   std::optional<std::string> list;
   if (call.Has("list")) list = call.GbkField("list");
@@ -327,71 +273,69 @@ json AdminsRequest(ApiState& state, const Call& call) {
   return GroupsRequest(state, call);
 }
 
-json GroupRequest(ApiState& state, const Call& call, bool stop) {
+json GroupRequest(ApiState& state, const ApiCall& call, bool stop) {
   const std::string group = call.GbkField("group");
   const auto problem = stop ? state.workspace.StopGroup(group) : state.workspace.ResetGroup(group);
   if (problem) call.Fail(*problem);
   return GroupsRequest(state, call);
 }
 
-using Handler = std::function<json(ApiState&, const Call&)>;
-
-const std::map<std::pair<std::string, std::string>, Handler>& Routes() {
-  static const std::map<std::pair<std::string, std::string>, Handler> routes = {
-      {{"GET", "/api/stories"}, StoriesRequest},
-      {{"GET", "/api/story"}, StoryRequest},
-      {{"GET", "/api/check"}, CheckRequest},
-      {{"GET", "/api/groups"}, GroupsRequest},
-      {{"POST", "/api/edit"}, EditRequest},
-      {{"POST", "/api/undo"}, [](ApiState& s, const Call& c) { return UndoRequest(s, c, false); }},
-      {{"POST", "/api/redo"}, [](ApiState& s, const Call& c) { return UndoRequest(s, c, true); }},
-      {{"POST", "/api/save"}, SaveRequest},
-      {{"POST", "/api/reload"}, ReloadRequest},
-      {{"POST", "/api/draft"}, DraftRequest},
-      {{"POST", "/api/admins"}, AdminsRequest},
-      {{"POST", "/api/groups/reset"}, [](ApiState& s, const Call& c) { return GroupRequest(s, c, false); }},
-      {{"POST", "/api/groups/stop"}, [](ApiState& s, const Call& c) { return GroupRequest(s, c, true); }},
-  };
-  return routes;
-}
-
-ApiResponse ErrorResponse(int status, const Problem& problem, Language language) {
-  return {status, ErrorJson(problem, language)};
-}
+std::string Dump(const json& body) { return body.dump(-1, ' ', false, json::error_handler_t::replace); }
 
 }  // namespace
 
-std::string ErrorJson(const Problem& problem, Language language, std::string_view detail) {
-  std::string message = Describe(problem, language);
-  if (!detail.empty()) message += (language == Language::kEnglish ? ": " : u8"：") + std::string(detail);
-  const json body = {{"error", {{"code", problem.code}, {"message", message}}}};
-  return body.dump(-1, ' ', false, json::error_handler_t::replace);
+std::string ErrorJson(const Problem& problem, Language language) {
+  return Dump({{"error", {{"code", problem.code}, {"message", Describe(problem, language)}}}});
 }
 
-Api::Api(std::string run_dir) : state_(std::make_unique<ApiState>(std::move(run_dir))) {}
+Api::Api(std::string run_dir) : state_(std::make_unique<ApiState>(std::move(run_dir))) {
+  ApiState& s = *state_;
+  const auto route = [this, &s](const char* method, const char* path,
+                                std::function<json(ApiState&, const ApiCall&)> handler) {
+    Route(method, path, [&s, handler](const ApiCall& call) { return handler(s, call); });
+  };
+  route("GET", "/api/stories", StoriesRequest);
+  route("GET", "/api/story", StoryRequest);
+  route("GET", "/api/check", CheckRequest);
+  route("GET", "/api/groups", GroupsRequest);
+  route("POST", "/api/edit", EditRequest);
+  route("POST", "/api/undo", [](ApiState& s, const ApiCall& c) { return UndoRequest(s, c, false); });
+  route("POST", "/api/redo", [](ApiState& s, const ApiCall& c) { return UndoRequest(s, c, true); });
+  route("POST", "/api/save", SaveRequest);
+  route("POST", "/api/reload", ReloadRequest);
+  route("POST", "/api/draft", DraftRequest);
+  route("POST", "/api/admins", AdminsRequest);
+  route("POST", "/api/groups/reset", [](ApiState& s, const ApiCall& c) { return GroupRequest(s, c, false); });
+  route("POST", "/api/groups/stop", [](ApiState& s, const ApiCall& c) { return GroupRequest(s, c, true); });
+}
+
 Api::~Api() = default;
 
+void Api::Route(const std::string& method, const std::string& path, ApiHandler handler) {
+  state_->routes[{method, path}] = std::move(handler);
+}
+
 ApiResponse Api::Handle(const ApiRequest& request) {
-  const Language language = LanguageOf(request.query);
-  const auto route = Routes().find({request.method, request.path});
-  if (route == Routes().end()) {
+  const auto route = state_->routes.find({request.method, request.path});
+  if (route == state_->routes.end()) {
     bool known_path = false;
-    for (const auto& [key, handler] : Routes()) known_path |= key.second == request.path;
-    return ErrorResponse(known_path ? 405 : 404, {known_path ? "bad_method" : "not_found", {}}, language);
+    for (const auto& [key, handler] : state_->routes) known_path |= key.second == request.path;
+    const Problem problem{known_path ? "bad_method" : "not_found", {}};
+    return {StatusOf(problem.code), ErrorJson(problem, request.language)};
   }
   try {
-    const Call call(*state_, request);
-    return {200, route->second(*state_, call).dump(-1, ' ', false, json::error_handler_t::replace)};
-  } catch (const Refused& refused) {
-    return ErrorResponse(refused.status, refused.problem, language);
+    const ApiCall call(request);
+    return {200, Dump(route->second(call))};
+  } catch (const Refusal& refused) {
+    return {StatusOf(refused.problem.code), ErrorJson(refused.problem, request.language)};
   } catch (const std::exception& e) {
-    return ErrorResponse(500, {"internal", {e.what()}}, language);
+    return {500, ErrorJson({"internal", {e.what()}}, request.language)};
   }
 }
 
-std::optional<std::string> Api::StoryBytes(const std::string& name) {
+std::variant<std::string, Problem> Api::StoryBytes(const std::string& name) {
   const auto result = state_->workspace.Open(name);
-  if (std::holds_alternative<Problem>(result)) return std::nullopt;
+  if (const Problem* p = std::get_if<Problem>(&result)) return *p;
   return std::get<OpenStory*>(result)->history->document().bytes();
 }
 

@@ -4,10 +4,15 @@
 // calls come one at a time.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+#include "studio/problem.h"
 
 namespace studio {
 
@@ -16,6 +21,7 @@ struct ApiRequest {
   std::string path;                          // "/api/story", without the query
   std::map<std::string, std::string> query;  // decoded, UTF-8
   std::string body;                          // JSON for POST, may be empty
+  Language language = Language::kChinese;    // of the messages in the answer
 };
 
 struct ApiResponse {
@@ -24,6 +30,7 @@ struct ApiResponse {
 };
 
 struct ApiState;
+class ApiCall;
 
 class Api {
  public:
@@ -34,9 +41,15 @@ class Api {
 
   ApiResponse Handle(const ApiRequest& request);
 
+  // Adds a route to the one table (the server's playtests add theirs):
+  // `handler` answers `method` requests for `path` with JSON, or refuses them
+  // by throwing studio::Refusal (studio/api_call.h).
+  void Route(const std::string& method, const std::string& path,
+             std::function<nlohmann::json(const ApiCall&)> handler);
+
   // The bytes of the story `name` (GBK) as the studio has it now, unsaved
-  // edits included, for a playtest; nothing for a story that does not exist.
-  std::optional<std::string> StoryBytes(const std::string& name);
+  // edits included, for a playtest; or why there are none.
+  std::variant<std::string, Problem> StoryBytes(const std::string& name);
 
  private:
   std::unique_ptr<ApiState> state_;

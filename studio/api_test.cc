@@ -118,7 +118,7 @@ TEST_F(ApiTest, EditsSaveOnlyTheirLinesAndGroupsFollowARenamedNode) {
   for (const json& n : added["changed"]) twelve |= n["path"] == "12" && n["kind"] == "way_on";
   EXPECT_TRUE(twelve) << added.dump();
 
-  const json moved = Edit({{"op", "move"}, {"from", "11"}, {"to", "13"}, {"groups", "carry"}});
+  const json moved = Edit({{"op", "move"}, {"from", "11"}, {"to", "13"}, {"groups", "follow"}});
   ASSERT_EQ(moved["groups"].size(), 1u);
   EXPECT_EQ(moved["groups"][0], (json{{"group", "10001"}, {"progress", "111"}, {"becomes", "131"}}));
   EXPECT_EQ(moved["removed"], (json{"11", "111"}));
@@ -217,7 +217,7 @@ TEST_F(ApiTest, ADeleteCanSendGroupsToTheStartOrLeaveThem) {
   const json left = Edit({{"op", "delete"}, {"path", "12"}, {"groups", "leave"}});
   EXPECT_EQ(left["groups"][0], (json{{"group", "10002"}, {"progress", "12"}, {"becomes", nullptr}}));
   Call("POST", "/api/undo", {{"story", u8"森林"}, {"revision", left["revision"]}});
-  Edit({{"op", "delete"}, {"path", "11"}, {"groups", "reset"}});
+  Edit({{"op", "delete"}, {"path", "11"}, {"groups", "follow"}});
   Save();
   EXPECT_EQ(Progress("10001"), "1");
   EXPECT_EQ(Progress("10002"), "12");

@@ -27,7 +27,7 @@ std::optional<Problem> EditHistory::Apply(const Edit& edit, GroupChoice groups) 
   auto after = std::make_unique<StoryDocument>(bytes);
   if (!ReadsBack(*after, edit)) return Problem{"not_written_back", {}};
   step.forward = edit.splices;
-  if (groups == GroupChoice::kFollow) step.groups = edit.reset.empty() ? edit.carry : edit.reset;
+  if (groups == GroupChoice::kFollow) step.groups = edit.groups;
   step.id = ++next_id_;
   steps_.resize(done_);
   steps_.push_back(std::move(step));

@@ -11,13 +11,10 @@
 
 #include "studio/path_rules.h"
 #include "studio/story_document.h"
+#include "studio/edit_table.h"
 #include "studio/story_edits.h"
 
 namespace studio {
-
-// What happens to the groups that stand in a subtree an edit renames or
-// deletes.
-enum class GroupChoice { kFollow, kLeave };  // kFollow: carried along, or sent to the start on a delete
 
 class EditHistory {
  public:

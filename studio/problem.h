@@ -4,10 +4,9 @@
 
 #include <map>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "story/check.h"
+#include "term/language.h"
 
 namespace studio {
 
@@ -25,8 +24,7 @@ std::string Describe(const Problem& problem, Language language);
 // else Chinese.
 Language LanguageOf(const std::map<std::string, std::string>& query);
 
-// What an API answers for a problem: {"error": {"code": …, "message": …}},
-// the message followed by ": detail" when `detail` (UTF-8) is not empty.
-std::string ErrorJson(const Problem& problem, Language language, std::string_view detail = {});
+// What an API answers for a problem: {"error": {"code": …, "message": …}}.
+std::string ErrorJson(const Problem& problem, Language language);
 
 }  // namespace studio

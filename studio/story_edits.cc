@@ -132,7 +132,7 @@ void Rename(const StoryDocument& story, std::string_view from, std::string_view 
     story.ToFile(std::string(to) + s->name.substr(from.size()), &name);
     edit->splices.push_back({s->name_begin, s->name_end - s->name_begin, name});
   }
-  edit->carry.push_back({std::string(from), std::string(to), false});
+  edit->groups.push_back({std::string(from), std::string(to), false});
 }
 
 // The lowest choice 1–9 under `path` that names no section.
@@ -202,7 +202,7 @@ EditResult Delete(const StoryDocument& story, std::string_view path) {
         last.offset = s.content_end;
       }
   }
-  edit.reset.push_back({std::string(path), store::kRootSection, true});
+  edit.groups.push_back({std::string(path), store::kRootSection, true});
   return edit;
 }
 

@@ -1,7 +1,9 @@
 // The operations on a story: each one says which bytes of the file change
 // (only the lines it must) and how groups that stand on a path it renames or
 // deletes could follow, or why it is refused. Nothing is applied here; see
-// EditHistory. Paths and texts are GBK.
+// EditHistory. The page, the API and `veldrin edit` reach them through their
+// rows in the one table of edits (studio/edit_table.h). Paths and texts are
+// GBK.
 #pragma once
 
 #include <optional>
@@ -21,10 +23,10 @@ constexpr std::size_t kLongestText = 10239;
 
 struct Edit {
   std::vector<Splice> splices;  // against the document's bytes; none: nothing changes
-  // Where the groups that stand in a renamed subtree go when they are
-  // carried along, and, for a delete, the rule that sends them to the start.
-  PathRules carry;
-  PathRules reset;
+  // Where the groups that stand on a path the edit renames or deletes go
+  // when they follow it: carried along a rename, sent to the start by a
+  // delete.
+  PathRules groups;
   std::string result_path;  // the node the operation made or moved, if any
   // What a read must give afterwards: section, key and value.
   struct Expect {

@@ -22,6 +22,8 @@ bool IsPlainName(std::string_view name) {
 
 Workspace::Workspace(std::string run_dir) : folder_(std::move(run_dir)) {}
 
+Workspace::Workspace(StoryFolder folder, WorkspaceOptions options) : folder_(std::move(folder)), options_(options) {}
+
 std::variant<OpenStory*, Problem> Workspace::Open(std::string_view name) {
   const auto found = open_.find(std::string(name));
   if (found != open_.end()) return &found->second;
@@ -48,7 +50,7 @@ std::variant<std::vector<GroupMove>, Problem> Workspace::Apply(OpenStory& story,
   if (auto problem = CanChange(story)) return *problem;
   if (const Problem* problem = std::get_if<Problem>(&result)) return *problem;
   const Edit& edit = std::get<Edit>(result);
-  const PathRules& rules = edit.reset.empty() ? edit.carry : edit.reset;
+  const PathRules& rules = edit.groups;
   std::vector<GroupMove> moves;
   // Only an edit that renames or deletes paths can touch a group: the main
   // configuration file is read for those alone.
@@ -132,6 +134,7 @@ std::optional<Problem> Workspace::CanChange(const OpenStory& story) const {
 }
 
 std::optional<Problem> Workspace::KeepDraft(OpenStory& story) {
+  if (!options_.drafts) return std::nullopt;
   if (!story.history->dirty()) {
     folder_.RemoveDraft(story.name);
     return std::nullopt;
@@ -143,6 +146,7 @@ Groups Workspace::ReadGroups() const { return studio::ReadGroups(folder_.main_co
 
 std::vector<GroupInPlay> Workspace::PlayingOn(const OpenStory& story) const {
   std::vector<GroupInPlay> out;
+  if (!options_.groups) return out;
   for (GroupInPlay& g : ReadGroups().playing)
     if (g.story == story.name) out.push_back(std::move(g));
   return out;

@@ -40,9 +40,19 @@ struct SaveReport {
   std::vector<GroupMove> groups;  // the groups whose progress was written
 };
 
+// How much of the studio's keeping a workspace does: `veldrin edit`, which
+// saves at once or writes nothing, keeps no drafts, and without a main
+// configuration file moves no groups.
+struct WorkspaceOptions {
+  bool drafts = true;
+  bool groups = true;
+};
+
 class Workspace {
  public:
+  // The studio on a run directory.
   explicit Workspace(std::string run_dir);
+  Workspace(StoryFolder folder, WorkspaceOptions options);
 
   const StoryFolder& folder() const { return folder_; }
 
@@ -83,6 +93,7 @@ class Workspace {
   std::optional<Problem> CanChange(const OpenStory& story) const;
 
   StoryFolder folder_;
+  WorkspaceOptions options_;
   std::map<std::string, OpenStory> open_;
 };
 

@@ -1,7 +1,9 @@
-// veldrin edit: the studio's structural operations on the command line, for
-// scripts and for operators who prefer it. The story file changes only in
-// the lines the operation must change; the file it replaces goes to the
-// backups; with --config the groups in play on the story follow.
+// veldrin edit: the studio's story edits on the command line, for scripts and
+// for operators who prefer it: every row of the one table of edits
+// (studio/edit_table.h), its arguments in order, saved through the studio's
+// own workspace. The story file changes only in the lines the edit must
+// change; the file it replaces goes to the backups; with --config the groups
+// in play on the story follow.
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -12,15 +14,13 @@
 
 #include "store/file_name.h"
 #include "store/profile_lines.h"
-#include "studio/edit_history.h"
-#include "studio/story_edits.h"
+#include "studio/edit_table.h"
 #include "studio/story_folder.h"
 #include "studio/workspace.h"
-#include "tools/commands.h"
 #include "term/console.h"
 #include "term/encoding.h"
-#include "store/game_names.h"
 #include "term/native_path.h"
+#include "tools/commands.h"
 
 namespace tools {
 namespace {
@@ -31,22 +31,14 @@ struct EditOptions {
   std::string story;   // the file, as given
   std::string config;  // the main configuration file, or empty
   std::string operation;
-  std::vector<std::string> paths;  // as given
-  std::string groups = "follow";
+  std::vector<std::string> arguments;  // as given
+  std::string groups = studio::GroupChoiceName(studio::GroupChoice::kFollow);
   std::string lang = "zh";
   bool dry_run = false;
 };
 
-studio::Language LanguageOf(const EditOptions& o) {
-  return o.lang == "en" ? studio::Language::kEnglish : studio::Language::kChinese;
-}
-
-studio::EditResult Operation(const studio::StoryDocument& story, const std::string& op,
-                             const std::vector<std::string>& p) {
-  if (op == "move") return studio::Move(story, p[0], p[1]);
-  if (op == "swap") return studio::Swap(story, p[0], p[1]);
-  if (op == "delete") return studio::Delete(story, p[0]);
-  return studio::Insert(story, p[0], std::nullopt);
+term::Language LanguageOf(const EditOptions& o) {
+  return o.lang == "en" ? term::Language::kEnglish : term::Language::kChinese;
 }
 
 std::vector<std::string_view> LinesOf(std::string_view text) {
@@ -99,63 +91,76 @@ std::optional<std::string> StoryNameIn(const studio::StoryFolder& folder, const 
   return name;
 }
 
+// The operation's arguments by the names of its row, in GBK; false (and
+// why, on standard error) when they do not fit it.
+bool ArgumentsOf(const EditOptions& o, const studio::EditOperation& op, studio::EditArguments* out) {
+  std::size_t required = 0;
+  for (const studio::EditArgument& a : op.arguments) required += a.optional ? 0 : 1;
+  if (o.arguments.size() < required || o.arguments.size() > op.arguments.size()) {
+    std::string names;
+    for (const studio::EditArgument& a : op.arguments) names += std::string(" ") + (a.optional ? "[" : "") + a.name + (a.optional ? "]" : "");
+    term::SayError("veldrin edit " + o.operation + ":" + names + "\n");
+    return false;
+  }
+  for (std::size_t i = 0; i < o.arguments.size(); ++i) {
+    std::string gbk;
+    if (!term::GbkFromArgument(o.arguments[i], &gbk)) {
+      term::SayError(studio::Describe({"text_not_gbk", {term::Utf8FromArgument(o.arguments[i])}}, LanguageOf(o)) + "\n");
+      return false;
+    }
+    (*out)[op.arguments[i].name] = gbk;
+  }
+  return true;
+}
+
 int Run(EditOptions o) {
   o.story = Absolute(o.story);
   o.config = Absolute(o.config);
-  const studio::Language language = LanguageOf(o);
+  const term::Language language = LanguageOf(o);
+  const bool zh = language == term::Language::kChinese;
   const auto refuse = [&](const studio::Problem& p) {
-    term::SayError(Describe(p, language) + "\n");
+    term::SayError(studio::Describe(p, language) + "\n");
     return 1;
   };
-  const std::size_t wanted = o.operation == "move" || o.operation == "swap" ? 2 : 1;
-  if (o.paths.size() != wanted) {
-    term::SayError(u8"veldrin edit " + o.operation + u8"：需要 " + std::to_string(wanted) + u8" 个节点路径\n");
-    return kUsageError;
-  }
-  std::vector<std::string> paths(wanted);
-  for (std::size_t i = 0; i < wanted; ++i)
-    if (!term::GbkFromArgument(o.paths[i], &paths[i])) return refuse({"text_not_gbk", {term::Utf8FromArgument(o.paths[i])}});
+  const studio::EditOperation& op = *studio::FindEditOperation(o.operation);
+  studio::EditArguments arguments;
+  if (!ArgumentsOf(o, op, &arguments)) return kUsageError;
 
-  studio::Problem unreadable;
-  const std::optional<std::string> bytes = studio::StoryFolder::Read(o.story, &unreadable);
-  if (!bytes) return refuse(unreadable);
-  // The groups' folder, and the one the file is saved and backed up in as
-  // the studio keeps them: the configuration root with --config.
-  const studio::StoryFolder folder = studio::StoryFolder::ForRoot(
+  // The folder the story is saved and backed up in as the studio keeps it:
+  // the configuration root with --config, whose groups then follow.
+  studio::StoryFolder folder = studio::StoryFolder::ForRoot(
       term::TextFromPath(term::PathFromText(o.config.empty() ? o.story : o.config).parent_path()));
   const std::optional<std::string> name = StoryNameIn(folder, o.story);
-  if (!name) return refuse({"not_story_file", {term::Utf8FromArgument(o.story)}});
-  studio::EditHistory history(*bytes);
-  const studio::StoryDocument& story = history.document();
-  if (story.readonly()) return refuse(*story.readonly());
-  const studio::EditResult result = Operation(story, o.operation, paths);
-  if (const auto* p = std::get_if<studio::Problem>(&result)) return refuse(*p);
-  const studio::Edit& edit = std::get<studio::Edit>(result);
-  const studio::GroupChoice choice = o.groups == "leave" ? studio::GroupChoice::kLeave : studio::GroupChoice::kFollow;
-  if (auto p = history.Apply(edit, choice)) return refuse(*p);
+  if (!name) {
+    studio::Problem unreadable;
+    if (!studio::StoryFolder::Read(o.story, &unreadable)) return refuse(unreadable);
+    return refuse({"not_story_file", {term::Utf8FromArgument(o.story)}});
+  }
+  studio::Workspace workspace(std::move(folder), {false, !o.config.empty()});
+  const auto opened = workspace.Open(*name);
+  if (const auto* p = std::get_if<studio::Problem>(&opened)) return refuse(*p);
+  studio::OpenStory& story = *std::get<studio::OpenStory*>(opened);
+  const std::string before = story.history->document().bytes();
+  const studio::EditResult result = op.make(story.history->document(), arguments);
+  const studio::GroupChoice choice = *studio::GroupChoiceNamed(o.groups);
+  const auto applied = workspace.Apply(story, result, choice);
+  if (const auto* p = std::get_if<studio::Problem>(&applied)) return refuse(*p);
 
-  std::vector<studio::GroupMove> moves;
-  if (!o.config.empty())
-    for (const studio::GroupInPlay& g : studio::ReadGroups(o.config).playing)
-      if (g.story == *name && history.GroupPath(g.progress) != g.progress)
-        moves.push_back({g.group, g.progress, history.GroupPath(g.progress)});
-
-  const bool zh = language == studio::Language::kChinese;
-  ShowChanges(*bytes, history.document().bytes(), edit.splices);
-  for (const studio::GroupMove& m : moves)
-    term::Say((zh ? u8"群 " + term::ShowGbk(m.group) + u8" 的进度 " : "progress of group " + term::ShowGbk(m.group) + ": ") +
-        term::ShowGbk(m.progress) + " -> " + term::ShowGbk(*m.becomes) + "\n");
+  ShowChanges(before, story.history->document().bytes(), std::get<studio::Edit>(result).splices);
+  for (const studio::GroupMove& m : std::get<std::vector<studio::GroupMove>>(applied))
+    if (m.becomes)
+      term::Say((zh ? u8"群 " + term::ShowGbk(m.group) + u8" 的进度 " : "progress of group " + term::ShowGbk(m.group) + ": ") +
+                term::ShowGbk(m.progress) + " -> " + term::ShowGbk(*m.becomes) + "\n");
   if (o.dry_run) {
     term::Say(zh ? u8"（--dry-run：什么都没有写）\n" : "(--dry-run: nothing was written)\n");
     return 0;
   }
-  if (edit.splices.empty()) return 0;
-  std::string backup;
-  if (auto p = folder.Save(*name, history.document().bytes(), &backup)) return refuse(*p);
+  if (!story.history->dirty()) return 0;
+  const auto saved = workspace.Save(story, false);
+  if (const auto* p = std::get_if<studio::Problem>(&saved)) return refuse(*p);
+  const std::string& backup = std::get<studio::SaveReport>(saved).backup;
   if (!backup.empty())
     term::Say((zh ? u8"原文件保存在 " : "the file as it was is kept in ") + term::Utf8FromArgument(backup) + "\n");
-  for (const studio::GroupMove& m : moves)
-    if (auto p = studio::WriteGroupKey(o.config, m.group, store::kProgressKey, &*m.becomes)) return refuse(*p);
   return 0;
 }
 
@@ -163,17 +168,25 @@ int Run(EditOptions o) {
 
 Command AddEditCommand(CLI::App& program) {
   auto options = std::make_shared<EditOptions>();
+  std::string operations, names;
+  std::vector<std::string> known;
+  for (const studio::EditOperation& op : studio::EditOperations()) {
+    known.push_back(op.name);
+    operations += std::string("\n  ") + op.name;
+    for (const studio::EditArgument& a : op.arguments)
+      operations += std::string(" ") + (a.optional ? "[" : "") + a.name + (a.optional ? "]" : "");
+    operations += std::string(u8"：") + op.help;
+  }
   CLI::App* app = program.add_subcommand(
-      "edit", u8"改动故事的结构：移动或重新编号一个节点和它下面的节（move）、删除（delete）、互换（swap）、"
-              u8"在某处腾出一个选项（insert）；只改需要改的行");
+      "edit", u8"改动故事：和工作室里一样的操作，只改需要改的行；原文件留作备份" + operations);
   app->add_option("story", options->story, u8"故事文件（游戏.ini）")->required();
-  app->add_option("operation", options->operation, u8"move 从 到 | delete 路径 | swap 路径 路径 | insert 路径")
-      ->required()
-      ->check(CLI::IsMember({"move", "delete", "swap", "insert"}));
-  app->add_option("paths", options->paths, u8"节点路径，比如 12 13");
+  app->add_option("operation", options->operation, u8"操作（见上）")->required()->check(CLI::IsMember(known));
+  app->add_option("arguments", options->arguments, u8"操作的参数，按上面的顺序：节点路径（比如 12 13）或文本");
   app->add_option("--config", options->config, u8"生存配置.ini：正在玩这个故事的群跟着走");
-  app->add_option("--groups", options->groups, u8"follow（默认：跟着走；删除时回到开头）或 leave（不动）")
-      ->check(CLI::IsMember({"follow", "leave"}));
+  app->add_option("--groups", options->groups,
+                  u8"follow（默认：跟着走——改名时随节点改，删除时回到开头）或 leave（不动）")
+      ->check(CLI::IsMember({studio::GroupChoiceName(studio::GroupChoice::kFollow),
+                             studio::GroupChoiceName(studio::GroupChoice::kLeave)}));
   app->add_flag("--dry-run", options->dry_run, u8"只显示会改哪些行，什么都不写");
   app->add_option("--lang", options->lang, u8"信息的语言：zh 或 en")->check(CLI::IsMember({"zh", "en"}));
   return {app, [options] { return Run(*options); }};

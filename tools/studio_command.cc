@@ -71,15 +71,9 @@ int RunStudio(const StudioOptions& options) {
   const text::Text exe = store::ExecutablePath();
   server::PlayTests play({run_dir, std::string(exe.data(), exe.size()), stage::ProgramDirectory(),
                           // The story as the studio has it, unsaved edits included.
-                          [&api](const std::string& story, std::string* bytes, std::string* error) {
-                            const std::optional<std::string> now = api.StoryBytes(story);
-                            if (!now) *error = term::ShowGbk(story);
-                            if (now) *bytes = *now;
-                            return now.has_value();
-                          }});
-  const server::RequestRouter router(
-      http.port(), token, [&api](const studio::ApiRequest& r) { return api.Handle(r); },
-      [&play](const studio::ApiRequest& r) { return play.Handle(r); });
+                          [&api](const std::string& story) { return api.StoryBytes(story); }});
+  play.AddRoutes(api);
+  const server::RequestRouter router(http.port(), token, [&api](const studio::ApiRequest& r) { return api.Handle(r); });
   http.Every(kIdleCheck, [&play] { play.EndIdle(); });
 
   const std::string url = "http://127.0.0.1:" + std::to_string(http.port()) + "/?token=" + token;

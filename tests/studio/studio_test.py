@@ -196,15 +196,15 @@ def security(args):
                 ("encoded dots", "GET", "/%2e%2e/%2e%2e/etc/passwd", {"raw_path": True}, 400),
                 ("backslashes", "GET", "/..%5c..%5cboot.ini", {"raw_path": True}, 400),
                 ("broken escape", "GET", "/api/story?name=%E8%BF", {}, 400),
-                ("story out of the root", "POST", "/api/play/start", {"body": {"story": "..\\..\\生存配置"}}, 404),
-                ("story naming a device", "POST", "/api/play/start", {"body": {"story": "nul"}}, 404),
+                ("story out of the root", "POST", "/api/play/start", {"body": {"story": "..\\..\\生存配置"}}, 400),
+                ("story naming a device", "POST", "/api/play/start", {"body": {"story": "nul"}}, 400),
                 ("unknown page", "GET", "/etc/passwd", {}, 404),
                 ("oversized body", "POST", "/api/play/start", {"body": oversized}, 413),
                 ("malformed JSON", "POST", "/api/play/start", {"body": b'{"story": '}, 400),
                 ("JSON of the wrong shape", "POST", "/api/play/start", {"body": {"story": 7}}, 400),
                 ("unknown session", "POST", "/api/play/send", {"body": {"session": "nope", "line": "1"}}, 404),
-                ("a line with a line break", "POST", "/api/play/start", {"body": {"story": STORY, "from": "1\n2"}},
-                 400),
+                ("a path with a line break", "POST", "/api/play/start", {"body": {"story": STORY, "from": "1\n2"}},
+                 404),
                 ("preflight", "OPTIONS", "/api/stories", {"headers": {"Access-Control-Request-Method": "POST"}}, 405),
                 ("other method", "DELETE", "/api/stories", {}, 405),
             ]
@@ -287,9 +287,24 @@ def playtest(args):
             well = studio.play("start", {"story": STORY, "from": "1122"})
             if events_of(well, "reply") != [WELL_TEXT]:
                 fail("test from a node: %r" % well)
-            missing = studio.play("start", {"story": STORY, "from": "1999"})
-            if missing["alive"] or not events_of(missing, "error"):
-                fail("a node that is not in the story: %r" % missing)
+            missing = studio.request("POST", "/api/play/start", body={"story": STORY, "from": "1999"})
+            expect_status("a node that is not in the story", missing, 404)
+            if missing.json()["error"]["code"] != "no_such_node":
+                fail("a node that is not in the story: %r" % missing.body)
+
+            # A choice need not be a digit: the step plugin appends what the
+            # player sends, and a node so reached is played from like any other.
+            with open(os.path.join(studio.run_dir, "config", "Veldrin", "字母.ini"), "wb") as f:
+                f.write("[1]\r\n开始=起点\r\n结束=到了终点。\r\n[11]\r\n剧情=路口【a】\r\n"
+                        "[11a]\r\n剧情=小路【1】\r\n[11a1]\r\n剧情=岔口【1】\r\n[11a11]\r\n剧情=到了终点。\r\n".encode("gbk"))
+            lettered = studio.play("start", {"story": "字母", "from": "11a"})
+            if events_of(lettered, "reply") != ["小路【1】"]:
+                fail("test from [11a]: %r" % lettered)
+            studio.play("send", {"session": lettered["session"], "line": "1"})
+            ending = studio.play("send", {"session": lettered["session"], "line": "1"})
+            if events_of(ending, "reply") != ["到了终点。\n本次大冒险结束。"]:
+                fail("from [11a] to the ending: %r" % ending)
+            before = snapshot(studio.run_dir)
 
             paused = studio.play("start", {"story": STORY, "pause": True})
             studio.play("send", {"session": paused["session"], "line": "1"})
@@ -298,7 +313,7 @@ def playtest(args):
                 fail("the pause: %r" % hurried)
             if snapshot(studio.run_dir) != before:
                 fail("a playtest changed the run directory")
-            for session in (well, paused):
+            for session in (well, paused, lettered):
                 studio.play("stop", {"session": session["session"]})
             left = stages(args, temp) - stages_before
             if left:
@@ -464,7 +479,7 @@ def edit(args):
             quoted = "/api/story?name=" + "%E8%BF%B7%E9%9B%BE%E6%A3%AE%E6%9E%97"
             document = api(studio, "GET", quoted)
             moved = api(studio, "POST", "/api/edit", {"story": STORY, "revision": document["revision"], "op": "move",
-                                                      "from": "12", "to": "13", "groups": "carry"})
+                                                      "from": "12", "to": "13", "groups": "follow"})
             if moved["groups"] != [{"group": "10001", "progress": "1221", "becomes": "1321"}]:
                 fail("groups of the move: %r" % moved["groups"])
             saved = api(studio, "POST", "/api/save", {"story": STORY, "revision": moved["revision"]})
@@ -496,6 +511,49 @@ def edit(args):
             studio.stop()
 
 
+def codes(args):
+    """Every route that takes a story answers the same fault with the same
+    code: a story that does not exist, a field left out, a revision that is
+    no revision."""
+    with tempfile.TemporaryDirectory() as work:
+        studio = Studio(args, work)
+        try:
+            revision = api(studio, "GET", "/api/story?name=" + STORY)["revision"]
+            posts = {
+                "/api/edit": {"story": STORY, "revision": revision, "op": "set_ending", "text": "完"},
+                "/api/undo": {"story": STORY, "revision": revision},
+                "/api/redo": {"story": STORY, "revision": revision},
+                "/api/save": {"story": STORY, "revision": revision},
+                "/api/reload": {"story": STORY},
+                "/api/draft": {"story": STORY, "action": "discard"},
+                "/api/play/start": {"story": STORY},
+            }
+            for path, body in posts.items():
+                for fault, changed, status, code in [
+                        ("unknown story", dict(body, story="没有这个故事"), 404, "no_such_story"),
+                        ("no story", {k: v for k, v in body.items() if k != "story"}, 400, "bad_field"),
+                        ("a story that is no text", dict(body, story=7), 400, "bad_field")]:
+                    answer = studio.request("POST", path, body=changed)
+                    expect_status("%s: %s" % (path, fault), answer, status)
+                    if answer.json()["error"]["code"] != code:
+                        fail("%s: %s: %r" % (path, fault, answer.body))
+                if "revision" in body:
+                    for bad in ("7", 2 ** 32 + revision, None, 1.5):
+                        answer = studio.request("POST", path, body=dict(body, revision=bad))
+                        expect_status("%s: revision %r" % (path, bad), answer, 400)
+                        if answer.json()["error"] != {"code": "bad_field",
+                                                      "message": "请求缺少“revision”，或者它的类型不对"}:
+                            fail("%s: revision %r: %r" % (path, bad, answer.body))
+            for path in ("/api/story", "/api/check"):
+                expect_status(path + ": unknown story", studio.request("GET", path + "?name=x"), 404)
+                missing = studio.request("GET", path)
+                expect_status(path + ": no name", missing, 400)
+                if missing.json()["error"]["code"] != "bad_field":
+                    fail(path + ": no name: %r" % missing.body)
+        finally:
+            studio.stop()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--veldrin", required=True)
@@ -505,7 +563,7 @@ def main():
     parser.add_argument("case")
     args = parser.parse_args()
     {"security": security, "playtest": playtest, "crash": crash, "clean-up": clean_up,
-     "slow-client": slow_client, "no-arguments": no_arguments, "edit": edit}[args.case](args)
+     "slow-client": slow_client, "no-arguments": no_arguments, "edit": edit, "codes": codes}[args.case](args)
     print("ok")
 
 

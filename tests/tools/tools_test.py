@@ -566,6 +566,19 @@ def edit(args):
         with open(os.path.join(root, ".studio", "backups", backups[0]), "rb") as f:
             if len(backups) != 1 or f.read() != original:
                 fail("the backup is not the old file: %r" % backups)
+        # Every edit of the studio's table is on the command line too, a text
+        # among its arguments.
+        with open(story, "rb") as f:
+            moved = f.read()
+        text = veldrin("迷雾森林.ini", "set_text", "1321", "井边长满了青苔。")
+        with open(story, "rb") as f:
+            now = f.read()
+        old_line = next(line for line in moved.split(b"\r\n[1321]\r\n")[1].split(b"\r\n") if line.startswith("剧情=".encode("gbk")))
+        if text.returncode != 0 or now != moved.replace(old_line, "剧情=井边长满了青苔。".encode("gbk"), 1):
+            fail("set_text: status %d %r" % (text.returncode, text.stderr))
+        short = veldrin("迷雾森林.ini", "set_text", "1321")
+        if short.returncode != 2 or b"path text" not in short.stderr:
+            fail("set_text without its text: status %d %r" % (short.returncode, short.stderr))
 
 
 def main():

@@ -2,15 +2,14 @@
 // story's start and ending texts (with the root), the node's children, and
 // the tree operations, each one request of the API. Where an operation moved
 // or removed the place of groups in play, it says which and offers the other
-// way the API knows (carry their progress or leave it; send them to the
-// start or leave it). Events: "select" (detail: path), "playtest" (detail: path).
+// way (they follow it: carried along or sent to the start; or they are left
+// where they stand). Events: "select" (detail: path), "playtest" (detail: path).
 import { ApiError } from './api.js';
 import { t } from './i18n.js';
 import { ask, askText } from './prompts.js';
 import { TextField } from './text_field.js';
 
 const $ = (id) => document.getElementById(id);
-const kOtherWay = { carry: 'leave', reset: 'leave' };
 
 export class NodePanel extends EventTarget {
   constructor(report) {
@@ -87,6 +86,7 @@ export class NodePanel extends EventTarget {
     const readonly = doc.readonly !== null;
     for (const element of document.querySelectorAll('#node-panel textarea, #node-panel .edits button'))
       element.disabled = readonly;
+    $('test-here').disabled = readonly || node.kind === 'no_text';
   }
 
   showChildren(node) {
@@ -126,7 +126,7 @@ export class NodePanel extends EventTarget {
   async run(op, args, select) {
     try {
       const answer = await this.session.edit(op, args);
-      this.showGroups(op, args, answer.groups);
+      this.showGroups(op, args, answer);
       const path = select(answer);
       if (path) this.emit('select', path);
       return answer;
@@ -145,7 +145,7 @@ export class NodePanel extends EventTarget {
   async move() {
     const to = await askText(t('move.title', { path: this.path }), t('move.label'), this.path,
                              t('move.ok'), t('button.cancel'));
-    if (to && to !== this.path) await this.run('move', { from: this.path, to, groups: 'carry' }, () => to);
+    if (to && to !== this.path) await this.run('move', { from: this.path, to, groups: 'follow' }, () => to);
   }
 
   async remove() {
@@ -154,15 +154,15 @@ export class NodePanel extends EventTarget {
     const count = this.subtreeSize(path);
     const sure = await ask(t('delete.title', { path }), t('delete.message', { path, count }), [
       { label: t('delete.ok'), value: true, primary: true }, { label: t('button.cancel'), value: false }]);
-    if (sure) await this.run('delete', { path, groups: 'reset' }, () => parent);
+    if (sure) await this.run('delete', { path, groups: 'follow' }, () => parent);
   }
 
   swap(a, b) {
-    return this.run('swap', { a, b, groups: 'carry' }, () => null);
+    return this.run('swap', { a, b, groups: 'follow' }, () => null);
   }
 
   insert(path) {
-    return this.run('insert', { path, text: '', groups: 'carry' }, () => path);
+    return this.run('insert', { path, text: '', groups: 'follow' }, () => path);
   }
 
   subtreeSize(path) {
@@ -179,13 +179,15 @@ export class NodePanel extends EventTarget {
   }
 
   // Which groups in play the last operation touched, and the other way.
-  showGroups(op, args, groups) {
+  showGroups(op, args, answer) {
     const box = $('groups-notice');
+    const groups = answer.groups;
     box.replaceChildren();
     box.hidden = !groups || groups.length === 0;
     if (box.hidden) return;
     const heading = document.createElement('p');
-    heading.textContent = t(`groups_notice.${args.groups}`, { count: groups.length });
+    const way = answer.group_choice === 'leave' ? 'leave' : answer.group_effect;
+    heading.textContent = t(`groups_notice.${way}`, { count: groups.length });
     const list = document.createElement('ul');
     for (const g of groups) {
       const item = document.createElement('li');
@@ -193,11 +195,10 @@ export class NodePanel extends EventTarget {
       list.append(item);
     }
     box.append(heading, list);
-    const other = kOtherWay[args.groups];
-    if (other) {
+    if (answer.group_choice === 'follow') {
       const button = document.createElement('button');
       button.type = 'button';
-      button.textContent = t(`groups_notice.switch_${other}`);
+      button.textContent = t('groups_notice.switch_leave');
       button.addEventListener('click', async () => {
         box.hidden = true;
         try {
@@ -206,7 +207,7 @@ export class NodePanel extends EventTarget {
           this.report(e);
           return;
         }
-        await this.run(op, { ...args, groups: other }, () => null);
+        await this.run(op, { ...args, groups: 'leave' }, () => null);
       });
       box.append(button);
     }

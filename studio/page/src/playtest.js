@@ -34,7 +34,11 @@ export class Playtest {
     this.showState(false);
   }
 
+  // From the node at `from`, or from the start: the root is the start, and a
+  // section without a text is nowhere a group can stand.
   async start(from) {
+    const node = from && this.session.doc.node(from);
+    if (!node || node.kind === 'root') from = null;
     await this.stop();
     for (const flush of this.session.beforeChange) flush();
     await this.session.enqueue(() => {});  // the document as the operator last typed it
