@@ -33,7 +33,7 @@ bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0
 void CheckAdmitted(const server::HttpRequest& request, const studio::ApiRequest& call) {
   const std::string port = std::to_string(kPort);
   Check(request.host == "127.0.0.1:" + port || beast::iequals(request.host, "localhost:" + port));
-  Check(request.cookie.find(std::string("veldrin_studio=") + kToken) != std::string::npos);
+  Check(request.cookie.find(server::CookieName(kPort) + "=" + kToken) != std::string::npos);
   Check(call.method == "GET" || call.method == "POST");
   if (call.method == "POST")
     Check(request.origin == "http://127.0.0.1:" + port || request.origin == "http://localhost:" + port);

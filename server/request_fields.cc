@@ -8,6 +8,14 @@ namespace http = boost::beast::http;
 
 namespace {
 
+// Every value of `field`, joined by `separator`.
+std::string Joined(const http::request<http::string_body>& message, http::field field, const char* separator) {
+  std::string out;
+  const auto range = message.equal_range(field);
+  for (auto f = range.first; f != range.second; ++f) out += (out.empty() ? "" : separator) + std::string(f->value());
+  return out;
+}
+
 std::string Single(const http::request<http::string_body>& message, http::field field) {
   const auto range = message.equal_range(field);
   if (range.first == range.second) return {};
@@ -24,11 +32,9 @@ HttpRequest RequestFromFields(const http::request<http::string_body>& message) {
   request.host = Single(message, http::field::host);
   request.origin = Single(message, http::field::origin);
   request.fetch_site = Single(message, http::field::sec_fetch_site);
-  const auto cookies = message.equal_range(http::field::cookie);
-  for (auto field = cookies.first; field != cookies.second; ++field) {
-    if (!request.cookie.empty()) request.cookie += "; ";
-    request.cookie += std::string(field->value());
-  }
+  request.cookie = Joined(message, http::field::cookie, "; ");
+  request.transfer_encoding = Joined(message, http::field::transfer_encoding, ", ");
+  request.content_encoding = Joined(message, http::field::content_encoding, ", ");
   return request;
 }
 

@@ -10,7 +10,7 @@
 
 namespace server {
 
-const char kCookieName[] = "veldrin_studio";
+std::string CookieName(unsigned port) { return "veldrin_studio_" + std::to_string(port); }
 
 namespace {
 
@@ -95,15 +95,16 @@ bool ParseTarget(std::string_view raw, Admitted* target) {
   return true;
 }
 
-// The cookie's values; a browser may send a name twice (another path, an older run).
-std::vector<std::string_view> CookieValues(std::string_view header) {
+// The values of the cookie `name`; a browser may send a name twice (another
+// path, an older run).
+std::vector<std::string_view> CookieValues(std::string_view header, std::string_view name) {
   std::vector<std::string_view> values;
   while (!header.empty()) {
     std::string_view pair = header.substr(0, header.find(';'));
     header.remove_prefix(pair.size() < header.size() ? pair.size() + 1 : pair.size());
     while (!pair.empty() && pair.front() == ' ') pair.remove_prefix(1);
     const std::size_t equals = pair.find('=');
-    if (equals != std::string_view::npos && pair.substr(0, equals) == kCookieName)
+    if (equals != std::string_view::npos && pair.substr(0, equals) == name)
       values.push_back(pair.substr(equals + 1));
   }
   return values;
@@ -173,6 +174,11 @@ std::variant<HttpResponse, Admitted> RequestRouter::CheckHeader(const HttpReques
     return ErrorAnswer(421, "wrong_host", lang, api);
   if (EqualsIgnoringCase(request.fetch_site, "cross-site")) return ErrorAnswer(403, "cross_site", lang, api);
   if (!target_ok) return ErrorAnswer(400, "bad_path", lang, api);
+  // A body the server could not read as it was meant: only "chunked" of the
+  // transfer codings, and no content coding.
+  if ((!request.transfer_encoding.empty() && !EqualsIgnoringCase(request.transfer_encoding, "chunked")) ||
+      (!request.content_encoding.empty() && !EqualsIgnoringCase(request.content_encoding, "identity")))
+    return ErrorAnswer(501, "unsupported_encoding", lang, api);
   if (request.method != "GET" && request.method != "POST") {
     HttpResponse refusal = ErrorAnswer(405, "bad_method", lang, api);
     refusal.headers.emplace_back("Allow", "GET, POST");
@@ -183,7 +189,8 @@ std::variant<HttpResponse, Admitted> RequestRouter::CheckHeader(const HttpReques
     return ErrorAnswer(403, "wrong_origin", lang, api);
 
   bool allowed = IsTokenExchange(request, target) && SameSecret(target.query.at("token"), token_);
-  for (std::string_view value : CookieValues(request.cookie)) allowed = allowed || SameSecret(value, token_);
+  for (std::string_view value : CookieValues(request.cookie, CookieName(port_)))
+    allowed = allowed || SameSecret(value, token_);
   if (!allowed) return ErrorAnswer(401, "unauthorized", lang, api);
   return target;
 }
@@ -195,7 +202,7 @@ HttpResponse RequestRouter::Handle(const HttpRequest& request, const Admitted& t
     HttpResponse response = Answer(303, kHtml, "");
     response.headers.emplace_back("Location", lang == studio::Language::kEnglish ? "/?lang=en" : "/");
     response.headers.emplace_back("Set-Cookie",
-                                  std::string(kCookieName) + "=" + token_ + "; HttpOnly; SameSite=Strict; Path=/");
+                                  CookieName(port_) + "=" + token_ + "; HttpOnly; SameSite=Strict; Path=/");
     return response;
   }
   if (StartsWith(target.path, kApiPrefix)) {

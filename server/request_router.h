@@ -23,6 +23,9 @@ struct HttpRequest {
   std::string origin;
   std::string fetch_site;  // Sec-Fetch-Site
   std::string cookie;      // every Cookie header, joined by "; "
+  // Transfer-Encoding and Content-Encoding, as sent (repeated ones joined
+  // by ", ").
+  std::string transfer_encoding, content_encoding;
   std::string body;
 };
 
@@ -45,8 +48,11 @@ struct Admitted {
   studio::Language language = studio::Language::kChinese;
 };
 
-// The name of the cookie that holds the access token.
-extern const char kCookieName[];
+// The name of the cookie that holds the access token of the studio on
+// `port`: a browser sends a host's cookies to all of its ports, so each
+// studio has its own name, and a cookie of another port neither lets one in
+// nor replaces this one.
+std::string CookieName(unsigned port);
 
 class RequestRouter {
  public:

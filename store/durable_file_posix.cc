@@ -39,9 +39,10 @@ text::Text DirectoryOf(const text::Text& path) {
   return slash == 0 ? text::Text("/") : path.substr(0, slash);
 }
 
-bool WriteTemporary(int fd, const text::Text& path, std::string_view bytes, SystemError* error) {
+bool WriteTemporary(int fd, const text::Text& path, const text::Text* like, std::string_view bytes,
+                    SystemError* error) {
   struct stat old;
-  if (stat(path.c_str(), &old) == 0) {
+  if (stat(path.c_str(), &old) == 0 || (like != nullptr && stat(like->c_str(), &old) == 0)) {
     // The owner may be refused to one who is not root; the file is then
     // theirs, which is no reason to give up.
     if (fchown(fd, old.st_uid, old.st_gid) != 0) errno = 0;
@@ -54,11 +55,23 @@ bool WriteTemporary(int fd, const text::Text& path, std::string_view bytes, Syst
 
 }  // namespace
 
+bool MayReplace(const text::Text& path, SystemError* error) {
+  struct stat target;
+  if (stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode) &&
+      ((target.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(path.c_str(), W_OK) != 0)) {
+    errno = EACCES;  // a read-only file stays as it is, also for root
+    return Fail("access", error);
+  }
+  return true;
+}
+
 bool ReplaceFileDurably(const text::Text& path, const text::Text& temporary, std::string_view bytes,
-                        SystemError* error) {
+                        SystemError* error, const text::Text* like) {
+  if (!MayReplace(path, error)) return false;
+  // Its mode is set before the first byte is written.
   const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return Fail("open", error);
-  bool ok = WriteTemporary(fd, path, bytes, error);
+  bool ok = WriteTemporary(fd, path, like, bytes, error);
   if (close(fd) != 0 && ok) ok = Fail("close", error);
   if (ok && MutableProfileSystemCalls().rename(temporary.c_str(), path.c_str()) != 0) ok = Fail("rename", error);
   if (!ok) {
@@ -74,5 +87,7 @@ bool ReplaceFileDurably(const text::Text& path, const text::Text& temporary, std
   }
   return true;
 }
+
+unsigned long CurrentProcessId() { return static_cast<unsigned long>(getpid()); }
 
 }  // namespace store

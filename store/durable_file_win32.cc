@@ -25,8 +25,18 @@ bool WriteAll(HANDLE file, std::string_view bytes, SystemError* error) {
 
 }  // namespace
 
+bool MayReplace(const text::Text& path, SystemError* error) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    SetLastError(ERROR_ACCESS_DENIED);  // a read-only file stays as it is
+    return Fail("access", error);
+  }
+  return true;
+}
+
 bool ReplaceFileDurably(const text::Text& path, const text::Text& temporary, std::string_view bytes,
-                        SystemError* error) {
+                        SystemError* error, const text::Text*) {
+  if (!MayReplace(path, error)) return false;
   const HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                                   nullptr);
   if (file == INVALID_HANDLE_VALUE) return Fail("CreateFileA", error);
@@ -41,5 +51,7 @@ bool ReplaceFileDurably(const text::Text& path, const text::Text& temporary, std
   }
   return ok;
 }
+
+unsigned long CurrentProcessId() { return static_cast<unsigned long>(GetCurrentProcessId()); }
 
 }  // namespace store

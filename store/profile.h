@@ -22,10 +22,23 @@ text::Text ProfileRead(const text::Text& file, const text::Text& section, const 
 void ProfileWrite(const text::Text& file, const text::Text& section, const text::Text* key,
                   const text::Text* value);
 
-// The same write for a caller who can tell a person why it failed: false,
-// with the failed call and the system's error code. A write that changes
-// nothing succeeds. (The plugins ignore the answer: the host is never told.)
+// The same write for a caller who can tell a person why it failed (the
+// tools): false, with the failed call and the system's error code. A write
+// that changes nothing succeeds; a read-only file is refused ("access"). It
+// replaces the file whole and durably on every platform (a temporary file
+// moved over it), so that no crash of the writer leaves the file torn.
 bool ProfileWriteReporting(const text::Text& file, const text::Text& section, const text::Text* key,
                            const text::Text* value, SystemError* error);
+
+enum class WriteIf { kWritten, kDiffers, kFailed };
+
+// Compare and write: sets `key` of `section` to `value` only while a read of
+// it gives `expected` (the empty text for a missing key); kDiffers, and what
+// the read gives in `current`, when it holds something else. Natively the
+// read and the write are one step under the lock that every profile write
+// of ours takes; on Windows a write of another process between them is not
+// excluded. kFailed fills `error` as ProfileWriteReporting does.
+WriteIf ProfileWriteIf(const text::Text& file, const text::Text& section, const text::Text& key,
+                       const text::Text& expected, const text::Text& value, text::Text* current, SystemError* error);
 
 }  // namespace store

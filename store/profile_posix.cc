@@ -176,32 +176,57 @@ text::Text ProfileRead(const text::Text& file, const text::Text& section, const 
   return ReadProfileValue(text::View(*bytes), text::View(section), text::View(key), kProfileBufferSize);
 }
 
-bool ProfileWriteReporting(const text::Text& file, const text::Text& section, const text::Text* key,
-                           const text::Text* value, SystemError* error) {
-  if (file.empty()) return Fail("open", ENOENT, error);
+namespace {
+
+// The write of ProfileWriteReporting and ProfileWriteIf, under the lock: with
+// `expected`, only while a read of `key` gives it (else kDiffers, and the
+// value in `current`).
+WriteIf Rewrite(const text::Text& file, const text::Text& section, const text::Text* key, const text::Text* value,
+                const text::Text* expected, text::Text* current, SystemError* error) {
+  const auto fail = [error](const char* call, int code) {
+    Fail(call, code, error);
+    return WriteIf::kFailed;
+  };
+  if (file.empty()) return fail("open", ENOENT);
   const text::Text target = RealTarget(file);
   text::Text dir, base;
   SplitPath(target, &dir, &base);
-  if (base.empty()) return Fail("open", EISDIR, error);
+  if (base.empty()) return fail("open", EISDIR);
   const DirectoryLock lock(dir);
-  if (!lock.held()) return Fail("open", errno, error);  // no such directory: nothing is written
+  if (!lock.held()) return fail("open", errno);  // no such directory: nothing is written
 
   struct stat st;
   const bool exists = stat(target.c_str(), &st) == 0;
-  if (!exists && errno != ENOENT) return Fail("stat", errno, error);  // a file out of reach is not a missing one
-  if (exists && !S_ISREG(st.st_mode)) return Fail("open", EISDIR, error);
-  if (exists && ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(target.c_str(), W_OK) != 0))
-    return Fail("access", EACCES, error);  // a read-only file stays as it is
+  if (!exists && errno != ENOENT) return fail("stat", errno);  // a file out of reach is not a missing one
+  if (exists && !S_ISREG(st.st_mode)) return fail("open", EISDIR);
+  if (exists && !MayReplace(target, error)) return WriteIf::kFailed;  // a read-only file stays as it is
   KeptBuffer bytes, edited;
   bytes->clear();
-  if (exists && !LoadFile(target.c_str(), &*bytes)) return Fail("read", errno, error);
+  if (exists && !LoadFile(target.c_str(), &*bytes)) return fail("read", errno);
+  if (expected != nullptr) {
+    *current = ReadProfileValue(text::View(*bytes), text::View(section), text::View(*key), kProfileBufferSize);
+    if (*current != *expected) return WriteIf::kDiffers;
+  }
 
   const std::string_view key_view = key ? text::View(*key) : std::string_view();
   const std::string_view value_view = value ? text::View(*value) : std::string_view();
   if (!EditProfile(text::View(*bytes), text::View(section), key ? &key_view : nullptr, value ? &value_view : nullptr,
                    &*edited))
-    return true;  // nothing to change
-  return ReplaceFileDurably(target, TemporaryFile(dir, base), text::View(*edited), error);
+    return WriteIf::kWritten;  // nothing to change
+  return ReplaceFileDurably(target, TemporaryFile(dir, base), text::View(*edited), error) ? WriteIf::kWritten
+                                                                                         : WriteIf::kFailed;
+}
+
+}  // namespace
+
+bool ProfileWriteReporting(const text::Text& file, const text::Text& section, const text::Text* key,
+                           const text::Text* value, SystemError* error) {
+  return Rewrite(file, section, key, value, nullptr, nullptr, error) == WriteIf::kWritten;
+}
+
+WriteIf ProfileWriteIf(const text::Text& file, const text::Text& section, const text::Text& key,
+                       const text::Text& expected, const text::Text& value, text::Text* current, SystemError* error) {
+  return Rewrite(file, section, &key, &value, &expected, current, error);
 }
 
 void ProfileWrite(const text::Text& file, const text::Text& section, const text::Text* key,

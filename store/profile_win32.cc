@@ -1,4 +1,7 @@
-// Windows: the system's profile routines, with the code page of the process.
+// Windows: the system's profile routines, with the code page of the process,
+// as the plugins call them. The tools' reporting writes are in
+// profile_durable_win32.cc, so that nothing of them reaches the plugins'
+// libraries.
 #include <windows.h>
 
 #include "store/profile.h"
@@ -13,20 +16,10 @@ text::Text ProfileRead(const text::Text& file, const text::Text& section, const 
   return text::Text(buffer.c_str());
 }
 
-bool ProfileWriteReporting(const text::Text& file, const text::Text& section, const text::Text* key,
-                           const text::Text* value, SystemError* error) {
-  if (WritePrivateProfileStringA(section.c_str(), key ? key->c_str() : nullptr, value ? value->c_str() : nullptr,
-                                 file.c_str()))
-    return true;
-  error->call = "WritePrivateProfileStringA";
-  error->code = static_cast<int>(GetLastError());
-  return false;
-}
-
 void ProfileWrite(const text::Text& file, const text::Text& section, const text::Text* key,
                   const text::Text* value) {
-  SystemError ignored;
-  ProfileWriteReporting(file, section, key, value, &ignored);
+  WritePrivateProfileStringA(section.c_str(), key ? key->c_str() : nullptr, value ? value->c_str() : nullptr,
+                             file.c_str());
 }
 
 }  // namespace store

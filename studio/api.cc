@@ -181,8 +181,14 @@ json SaveRequest(ApiState& state, const ApiCall& call) {
   auto saved = state.workspace.Save(story, call.Flag("overwrite"));
   if (const Problem* p = std::get_if<Problem>(&saved)) call.Fail(*p);
   const SaveReport& report = std::get<SaveReport>(saved);
+  json not_written = json::array();
+  for (const GroupNotWritten& g : report.not_written)
+    not_written.push_back({{"group", Utf8(g.move.group)},
+                           {"message", Describe(NotWritten(story.name, g.move), call.language()) + " — " +
+                                           Describe(g.reason, call.language())}});
   return {{"revision", story.history->revision()}, {"dirty", story.history->dirty()},
-          {"backup", term::Utf8FromArgument(report.backup)}, {"groups", GroupMovesJson(report.groups)}};
+          {"backup", term::Utf8FromArgument(report.backup)}, {"groups", GroupMovesJson(report.groups)},
+          {"not_written", not_written}};
 }
 
 json ReloadRequest(ApiState& state, const ApiCall& call) {
@@ -204,7 +210,7 @@ json DraftRequest(ApiState& state, const ApiCall& call) {
   return Document(state, call, story);
 }
 
-json StoriesRequest(ApiState& state, const ApiCall&) {
+json StoriesRequest(ApiState& state, const ApiCall& call) {
   json stories = json::array();
   for (const std::string& name : state.workspace.folder().Stories()) {
     const auto open = state.workspace.open().find(name);
@@ -212,10 +218,13 @@ json StoriesRequest(ApiState& state, const ApiCall&) {
                        {"open", open != state.workspace.open().end()},
                        {"dirty", open != state.workspace.open().end() && open->second.history->dirty()}});
   }
+  json recovered = json::array();
+  for (const Problem& p : state.workspace.recovered()) recovered.push_back(Describe(p, call.language()));
   Problem missing;
   return {{"root", term::Utf8FromArgument(state.workspace.folder().root())},
           {"config", StoryFolder::Read(state.workspace.folder().main_config(), &missing).has_value()},
-          {"stories", stories}};
+          {"stories", stories},
+          {"recovered", recovered}};
 }
 
 json StoryRequest(ApiState& state, const ApiCall& call) { return Document(state, call, Story(state, call, "name")); }
@@ -235,9 +244,10 @@ json CheckRequest(ApiState& state, const ApiCall& call) {
     const story::StoryReader read = [&state](std::string_view name) -> std::optional<std::string> {
       const auto open = state.workspace.open().find(std::string(name));
       if (open != state.workspace.open().end()) return open->second.history->document().bytes();
-      const std::optional<std::string> path = state.workspace.folder().StoryPath(name);
+      const auto path = state.workspace.folder().StoryPath(name);
       Problem unreadable;
-      return path ? StoryFolder::Read(*path, &unreadable) : std::nullopt;
+      return std::holds_alternative<std::string>(path) ? StoryFolder::Read(std::get<std::string>(path), &unreadable)
+                                                       : std::nullopt;
     };
     for (const story::Diagnostic& d :
          story::CheckMainConfig(term::Utf8FromArgument(config), *bytes, call.language(), read))

@@ -14,6 +14,7 @@ using nlohmann::json;
 int StatusOf(const std::string& code) {
   static const std::map<std::string, int> statuses = {
       {"bad_json", 400},       {"bad_field", 400},       {"unknown_op", 400},    {"unsafe_name", 400},
+      {"bad_story_name", 400}, {"main_config_not_story", 400}, {"outside_root", 400},
       {"bad_group", 400},      {"bad_line", 400},        {"not_a_file", 400},    {"not_found", 404},
       {"no_such_story", 404},  {"no_such_node", 404},    {"file_missing", 404},  {"unknown_session", 404},
       {"bad_method", 405},     {"stale", 409},           {"changed_on_disk", 409}, {"draft_pending", 409},

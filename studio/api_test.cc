@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -371,6 +372,248 @@ TEST_F(ApiTest, TheMainConfigurationFileLosesNothingToAGameAtTheSameTime) {
   EXPECT_EQ(groups["admins"].size(), 1u + kRounds / 4);
   EXPECT_EQ(Progress("10001"), "1");
   EXPECT_EQ(Progress("10002"), "12");
+}
+
+// A rename of ours that does something between the real rename and the
+// return: the kill of a process right after a file is in place, or a
+// player's step. Plain functions, as the table holds them.
+std::function<void(const std::string& to)> g_after_rename;
+int RenameThen(const char* from, const char* to) {
+  const int result = ::rename(from, to);
+  if (result == 0 && g_after_rename) g_after_rename(to);
+  return result;
+}
+
+class Hooked {
+ public:
+  explicit Hooked(std::function<void(const std::string&)> after) : saved_(store::MutableProfileSystemCalls()) {
+    g_after_rename = std::move(after);
+    store::MutableProfileSystemCalls().rename = RenameThen;
+  }
+  ~Hooked() {
+    store::MutableProfileSystemCalls() = saved_;
+    g_after_rename = nullptr;
+  }
+
+ private:
+  store::ProfileSystemCalls saved_;
+};
+
+bool EndsWith(const std::string& s, const std::string& end) {
+  return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// A crash between the story's rename and the groups' writes: the next start
+// finishes the save from its record, and says so.
+TEST_F(ApiTest, ASaveCutShortAfterTheStoryIsFinishedAtTheNextStart) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const Hooked kill_after_story([this](const std::string& to) {
+      if (to == Story().string()) _exit(9);
+    });
+    Edit({{"op", "swap"}, {"a", "11"}, {"b", "12"}});
+    Save();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << "the save was not cut short where it should be";
+  ASSERT_NE(ReadAll(Story()), kStory);  // the story is the new one, the groups still the old paths
+  EXPECT_EQ(Progress("10001"), "111");
+
+  api_ = std::make_unique<Api>(run_dir_.string());
+  const json stories = Call("GET", "/api/stories");
+  EXPECT_EQ(Progress("10001"), "121");
+  EXPECT_EQ(Progress("10002"), "11");
+  ASSERT_EQ(stories["recovered"].size(), 1u) << stories.dump();
+  EXPECT_NE(stories["recovered"][0].get<std::string>().find(u8"2 个群"), std::string::npos) << stories.dump();
+  // Once finished, the record is gone.
+  api_ = std::make_unique<Api>(run_dir_.string());
+  EXPECT_TRUE(Call("GET", "/api/stories")["recovered"].empty());
+}
+
+// A save cut short before the story is written leaves the file and the
+// groups as they were, and the edits in the draft.
+TEST_F(ApiTest, ASaveCutShortBeforeTheStoryLeavesEverythingAndKeepsTheDraft) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const Hooked kill_after_record([](const std::string& to) {
+      if (EndsWith(to, ".save")) _exit(9);
+    });
+    Edit({{"op", "swap"}, {"a", "11"}, {"b", "12"}});
+    Save();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9);
+  api_ = std::make_unique<Api>(run_dir_.string());
+  EXPECT_EQ(Call("GET", "/api/stories")["recovered"].size(), 1u);
+  EXPECT_EQ(ReadAll(Story()), kStory);
+  EXPECT_EQ(Progress("10001"), "111");
+  EXPECT_FALSE(Call("GET", "/api/story")["draft"].is_null());
+}
+
+// A group whose progress cannot be written: the story is saved, every other
+// group is moved, the answer says which one was not, and the next start
+// writes it.
+TEST_F(ApiTest, AGroupThatCannotBeWrittenIsToldAndWrittenAtTheNextStart) {
+  Edit({{"op", "swap"}, {"a", "11"}, {"b", "12"}});
+  json saved;
+  {
+    // The first write of the main configuration file fails with a full disk.
+    static int config_writes;
+    config_writes = 0;
+    store::ProfileSystemCalls& calls = store::MutableProfileSystemCalls();
+    const store::ProfileSystemCalls before = calls;
+    calls.rename = [](const char* from, const char* to) {
+      if (EndsWith(to, u8"生存配置.ini") && config_writes++ == 0) {
+        errno = ENOSPC;
+        return -1;
+      }
+      return ::rename(from, to);
+    };
+    saved = Save();
+    calls = before;
+  }
+  EXPECT_FALSE(saved["dirty"]);
+  ASSERT_EQ(saved["not_written"].size(), 1u) << saved.dump();
+  const std::string unmoved = saved["not_written"][0]["group"];
+  EXPECT_NE(saved["not_written"][0]["message"].get<std::string>().find("No space left on device"), std::string::npos);
+  ASSERT_EQ(saved["groups"].size(), 1u);
+  EXPECT_NE(saved["groups"][0]["group"], unmoved);
+  const std::map<std::string, std::string> moved = {{"10001", "121"}, {"10002", "11"}},
+                                           before = {{"10001", "111"}, {"10002", "12"}};
+  EXPECT_EQ(Progress(unmoved), before.at(unmoved));
+  api_ = std::make_unique<Api>(run_dir_.string());
+  Call("GET", "/api/stories");
+  for (const auto& [group, progress] : moved) EXPECT_EQ(Progress(group), progress) << group;
+}
+
+// A player's step that lands while the save writes the story: the group is
+// carried from where it stepped to, not sent back to where the save found
+// it.
+TEST_F(ApiTest, AStepDuringASaveIsCarriedAlongNotLost) {
+  Edit({{"op", "move"}, {"from", "11"}, {"to", "13"}});
+  {
+    const Hooked step_after_story([this](const std::string& to) {
+      if (to != Story().string()) return;
+      g_after_rename = nullptr;  // the step's own write is not hooked
+      const text::Text file(Config().c_str()), group("10001"), key(Gbk(u8"进度").c_str()), value("1111");
+      store::ProfileWrite(file, group, &key, &value);
+    });
+    const json saved = Save();
+    EXPECT_EQ(saved["groups"], json::parse(R"([{"group":"10001","progress":"1111","becomes":"1311"}])"))
+        << saved.dump();
+  }
+  EXPECT_EQ(Progress("10001"), "1311");
+}
+
+// Names that are no story's: refused everywhere a story is named, and a
+// refusal changes nothing.
+TEST_F(ApiTest, NamesThatAreNoStoryAreRefused) {
+  const std::string config_before = ReadAll(Config());
+  struct Bad {
+    std::string name;
+    const char* code;
+  };
+  const std::vector<Bad> cases = {{u8"生存配置", "main_config_not_story"},
+                                  {std::string("notes.txt\0", 10), "bad_story_name"},
+                                  {u8"森林\n", "bad_story_name"},
+                                  {u8"..\\森林", "unsafe_name"}};
+  for (const Bad& c : cases) {
+    const ApiResponse got = api_->Handle({"GET", "/api/story", {{"name", c.name}}, ""});
+    EXPECT_EQ(json::parse(got.body)["error"]["code"], c.code) << got.body;
+    const json edit = {{"story", c.name}, {"revision", 0}, {"op", "set_ending"}, {"text", "x"}};
+    const ApiResponse refused = api_->Handle({"POST", "/api/edit", {}, edit.dump()});
+    EXPECT_EQ(json::parse(refused.body)["error"]["code"], c.code) << refused.body;
+  }
+  EXPECT_EQ(ReadAll(Config()), config_before);
+}
+
+// A draft that cannot be written refuses the edit: the answer that says it
+// failed means nothing changed, and the next save does not write it.
+TEST_F(ApiTest, AnEditWhoseDraftCannotBeWrittenChangesNothing) {
+  const int revision = Call("GET", "/api/story")["revision"];
+  {
+    store::ProfileSystemCalls& calls = store::MutableProfileSystemCalls();
+    const store::ProfileSystemCalls before = calls;
+    calls.write = [](int, const void*, size_t) -> ssize_t {
+      errno = ENOSPC;
+      return -1;
+    };
+    const json refused = Edit({{"op", "set_ending"}, {"text", u8"写不进去"}}, 500);
+    calls = before;
+    EXPECT_EQ(refused["error"]["code"], "write_failed");
+  }
+  const json story = Call("GET", "/api/story");
+  EXPECT_EQ(story["revision"], revision);
+  EXPECT_FALSE(story["dirty"]);
+  EXPECT_FALSE(story["can_undo"]);
+  Save();
+  EXPECT_EQ(ReadAll(Story()), kStory);
+}
+
+// Many saves within one second keep the newest ten, in the order they were made.
+TEST_F(ApiTest, BackupsWithinOneSecondKeepTheNewest) {
+  for (int i = 0; i < 25; ++i) {
+    Edit({{"op", "set_text"}, {"path", "12"}, {"text", "v" + std::to_string(i)}});
+    Save();
+  }
+  std::set<std::string> kept;
+  for (const auto& e : fs::directory_iterator(root_ / ".studio" / "backups")) {
+    const std::string bytes = ReadAll(e.path());
+    const std::size_t v = bytes.find(Gbk(u8"[12]\r\n剧情=v"));
+    kept.insert(v == std::string::npos ? "original" : bytes.substr(v + 11, bytes.find('\r', v + 11) - v - 11));
+  }
+  // The backup of save i holds version i - 1: saves 15 to 24 keep versions 14 to 23.
+  std::set<std::string> newest;
+  for (int i = 14; i < 24; ++i) newest.insert("v" + std::to_string(i));
+  EXPECT_EQ(kept, newest);
+}
+
+// A read-only story is refused with its reason, even for root, and stays as it was.
+TEST_F(ApiTest, AReadOnlyStoryIsNotReplaced) {
+  Edit({{"op", "set_ending"}, {"text", u8"新的结束"}});
+  fs::permissions(Story(), fs::perms::owner_read | fs::perms::group_read);
+  const json refused = Save(false, 422);
+  EXPECT_EQ(refused["error"]["code"], "read_only");
+  EXPECT_EQ(ReadAll(Story()), kStory);
+  EXPECT_EQ(fs::status(Story()).permissions(), fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_FALSE(fs::exists(root_ / ".studio" / "backups"));
+}
+
+// Copies are as private as the story, and the studio's folders the operator's alone.
+TEST_F(ApiTest, CopiesKeepTheStorysPermissions) {
+  fs::permissions(Story(), fs::perms::owner_read | fs::perms::owner_write);
+  Edit({{"op", "set_ending"}, {"text", u8"新的结束"}});
+  Save();
+  Edit({{"op", "set_ending"}, {"text", u8"草稿里的结束"}});
+  for (const fs::path& dir : {root_ / ".studio", root_ / ".studio" / "backups", root_ / ".studio" / "drafts"})
+    EXPECT_EQ(fs::status(dir).permissions(), fs::perms::owner_all) << dir;
+  for (const fs::path& dir : {root_ / ".studio" / "backups", root_ / ".studio" / "drafts"})
+    for (const auto& e : fs::directory_iterator(dir))
+      EXPECT_EQ(e.status().permissions(), fs::perms::owner_read | fs::perms::owner_write) << e.path();
+  EXPECT_EQ(fs::status(Story()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// A story reached through a link is saved where the link leads, and the
+// link stays; a link out of the configuration root is refused.
+TEST_F(ApiTest, LinksStayLinksAndLeadNowhereOutside) {
+  fs::create_directory(root_ / u8"章节");
+  fs::rename(Story(), root_ / u8"章节" / u8"森林.ini");
+  fs::create_symlink(fs::path(u8"章节") / u8"森林.ini", Story());
+  Edit({{"op", "set_ending"}, {"text", u8"新的结束"}});
+  Save();
+  EXPECT_TRUE(fs::is_symlink(Story()));
+  EXPECT_NE(ReadAll(root_ / u8"章节" / u8"森林.ini").find(Gbk(u8"结束=新的结束")), std::string::npos);
+
+  const fs::path outside = run_dir_ / u8"外面";
+  fs::create_directory(outside);
+  WriteAll(outside / u8"故事.ini", kStory);
+  fs::create_directory_symlink(outside, root_ / u8"链接");
+  const ApiResponse refused = api_->Handle({"GET", "/api/story", {{"name", u8"链接\\故事"}}, ""});
+  EXPECT_EQ(json::parse(refused.body)["error"]["code"], "outside_root") << refused.body;
 }
 
 }  // namespace

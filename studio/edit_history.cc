@@ -19,13 +19,20 @@ bool ReadsBack(const StoryDocument& after, const Edit& edit) {
 EditHistory::EditHistory(std::string saved)
     : saved_(std::move(saved)), document_(std::make_unique<StoryDocument>(saved_)) {}
 
-std::optional<Problem> EditHistory::Apply(const Edit& edit, GroupChoice groups) {
+std::optional<Problem> EditHistory::Persisted(const StoryDocument& after, const Persist& persist,
+                                              bool on_disk) const {
+  if (!persist) return std::nullopt;
+  return persist(after.bytes(), !on_disk && after.bytes() != saved_);
+}
+
+std::optional<Problem> EditHistory::Apply(const Edit& edit, GroupChoice groups, const Persist& persist) {
   if (edit.splices.empty()) return std::nullopt;
   std::string bytes = document_->bytes();
   Step step;
   step.backward = ApplySplices(&bytes, edit.splices);
   auto after = std::make_unique<StoryDocument>(bytes);
   if (!ReadsBack(*after, edit)) return Problem{"not_written_back", {}};
+  if (auto problem = Persisted(*after, persist, false)) return problem;
   step.forward = edit.splices;
   if (groups == GroupChoice::kFollow) step.groups = edit.groups;
   step.id = ++next_id_;
@@ -38,41 +45,51 @@ std::optional<Problem> EditHistory::Apply(const Edit& edit, GroupChoice groups) 
   return std::nullopt;
 }
 
-bool EditHistory::Undo() {
+bool EditHistory::Undo(const Persist& persist, Problem* refused) {
   if (!can_undo()) return false;
-  const Step& step = steps_[--done_];
-  Change(step.backward);
-  Moves(step, false);
+  if (auto problem = Change(steps_[done_ - 1].backward, persist)) {
+    if (refused != nullptr) *refused = *problem;
+    return false;
+  }
+  Moves(steps_[--done_], false);
   return true;
 }
 
-bool EditHistory::Redo() {
+bool EditHistory::Redo(const Persist& persist, Problem* refused) {
   if (!can_redo()) return false;
-  const Step& step = steps_[done_++];
-  Change(step.forward);
-  Moves(step, true);
+  if (auto problem = Change(steps_[done_].forward, persist)) {
+    if (refused != nullptr) *refused = *problem;
+    return false;
+  }
+  Moves(steps_[done_++], true);
   return true;
 }
 
-void EditHistory::Replace(std::string bytes, bool on_disk) {
+std::optional<Problem> EditHistory::Replace(std::string bytes, bool on_disk, const Persist& persist) {
   Step step;
   step.forward.push_back({0, document_->bytes().size(), std::move(bytes)});
   std::string now = document_->bytes();
   step.backward = ApplySplices(&now, step.forward);
+  auto after = std::make_unique<StoryDocument>(std::move(now));
+  if (auto problem = Persisted(*after, persist, on_disk)) return problem;
   step.id = ++next_id_;
   steps_.resize(done_);
   steps_.push_back(std::move(step));
   ++done_;
-  document_ = std::make_unique<StoryDocument>(std::move(now));
+  document_ = std::move(after);
   ++revision_;
   if (on_disk) MarkSaved();
+  return std::nullopt;
 }
 
-void EditHistory::Change(const std::vector<Splice>& splices) {
+std::optional<Problem> EditHistory::Change(const std::vector<Splice>& splices, const Persist& persist) {
   std::string bytes = document_->bytes();
   ApplySplices(&bytes, splices);
-  document_ = std::make_unique<StoryDocument>(std::move(bytes));
+  auto after = std::make_unique<StoryDocument>(std::move(bytes));
+  if (auto problem = Persisted(*after, persist, false)) return problem;
+  document_ = std::move(after);
   ++revision_;
+  return std::nullopt;
 }
 
 // Going back over the step last taken since the save cancels it: a group
@@ -85,10 +102,13 @@ void EditHistory::Moves(const Step& step, bool forward) {
   moved_.push_back({step.id, forward, forward ? step.groups : InvertRules(step.groups)});
 }
 
-std::string EditHistory::GroupPath(std::string_view path) const {
-  std::string at(path);
-  for (const Moved& m : moved_) at = MapPath(m.rules, at);
-  return at;
+std::string EditHistory::GroupPath(std::string_view path) const { return MapThrough(MovesSinceSave(), path); }
+
+PathMoves EditHistory::MovesSinceSave() const {
+  PathMoves moves;
+  moves.reserve(moved_.size());
+  for (const Moved& m : moved_) moves.push_back(m.rules);
+  return moves;
 }
 
 void EditHistory::MarkSaved() {

@@ -4,6 +4,7 @@
 // story will stand once the document is saved.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,13 @@
 #include "studio/story_edits.h"
 
 namespace studio {
+
+// What keeps a changed document on disk until it is saved (the draft): it
+// is given the bytes a change would make, and whether they differ from the
+// file as last loaded or saved, before the change is made. A problem it
+// returns refuses the change, which then does not happen: whatever answers
+// that a change failed can say that nothing changed.
+using Persist = std::function<std::optional<Problem>(const std::string& bytes, bool dirty)>;
 
 class EditHistory {
  public:
@@ -29,18 +37,23 @@ class EditHistory {
   bool can_undo() const { return done_ > 0; }
   bool can_redo() const { return done_ < steps_.size(); }
 
-  // Applies `edit`; nothing when it would not read back as it says.
-  std::optional<Problem> Apply(const Edit& edit, GroupChoice groups);
-  bool Undo();
-  bool Redo();
+  // Applies `edit`; nothing when it would not read back as it says, or
+  // when `persist` refuses it.
+  std::optional<Problem> Apply(const Edit& edit, GroupChoice groups, const Persist& persist = {});
+  // False when there is nothing to undo or redo, or when `persist` refused
+  // (`refused` then says why).
+  bool Undo(const Persist& persist = {}, Problem* refused = nullptr);
+  bool Redo(const Persist& persist = {}, Problem* refused = nullptr);
   // The document becomes `bytes` as one step that undo takes back: a file
   // reloaded from disk (`on_disk`: it is what the disk now holds) or a draft
   // brought back.
-  void Replace(std::string bytes, bool on_disk);
+  std::optional<Problem> Replace(std::string bytes, bool on_disk, const Persist& persist = {});
 
   // Where a group that stood on `path` in the saved file stands in the
   // document.
   std::string GroupPath(std::string_view path) const;
+  // The same for any path: the moves of the edits since the save, in turn.
+  PathMoves MovesSinceSave() const;
   // The document is on disk now.
   void MarkSaved();
 
@@ -56,7 +69,10 @@ class EditHistory {
     bool forward;
     PathRules rules;
   };
-  void Change(const std::vector<Splice>& splices);
+  // The document after `splices`, once `persist` took it.
+  std::optional<Problem> Change(const std::vector<Splice>& splices, const Persist& persist);
+  // `after` becomes the document once `persist` took its bytes.
+  std::optional<Problem> Persisted(const StoryDocument& after, const Persist& persist, bool on_disk) const;
   void Moves(const Step& step, bool forward);
 
   std::string saved_;

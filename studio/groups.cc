@@ -37,6 +37,14 @@ Groups ReadGroups(const std::string& main_config) {
   return groups;
 }
 
+namespace {
+
+Problem WriteFailed(const std::string& main_config, const store::SystemError& error) {
+  return {"write_failed", {term::Utf8FromArgument(main_config), error.call, term::SystemMessage(error.code)}};
+}
+
+}  // namespace
+
 std::optional<Problem> WriteGroupKey(const std::string& main_config, std::string_view section, const char* key,
                                      const std::string* value) {
   const text::Text file = T(main_config), name = T(section);
@@ -46,7 +54,23 @@ std::optional<Problem> WriteGroupKey(const std::string& main_config, std::string
   if (store::ProfileWriteReporting(file, name, key != nullptr ? &key_text : nullptr,
                                    value != nullptr ? &value_text : nullptr, &error))
     return std::nullopt;
-  return Problem{"write_failed", {term::Utf8FromArgument(main_config), error.call, term::SystemMessage(error.code)}};
+  return WriteFailed(main_config, error);
+}
+
+std::variant<bool, Problem> WriteGroupKeyIf(const std::string& main_config, std::string_view section, const char* key,
+                                            const std::string& expected, const std::string& value, std::string* current) {
+  text::Text now;
+  store::SystemError error;
+  switch (store::ProfileWriteIf(T(main_config), T(section), T(key), T(expected), T(value), &now, &error)) {
+    case store::WriteIf::kWritten:
+      return true;
+    case store::WriteIf::kDiffers:
+      current->assign(now.data(), now.size());
+      return false;
+    case store::WriteIf::kFailed:
+      break;
+  }
+  return WriteFailed(main_config, error);
 }
 
 }  // namespace studio

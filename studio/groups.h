@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "studio/problem.h"
@@ -41,5 +42,11 @@ Groups ReadGroups(const std::string& main_config);
 // `value` null removes the key. The reason when the write fails.
 std::optional<Problem> WriteGroupKey(const std::string& main_config, std::string_view section, const char* key,
                                      const std::string* value);
+
+// One key set to `value` only while it holds `expected` (see
+// store::ProfileWriteIf): true when written, false with what it holds in
+// `current` when it holds something else, or why the write failed.
+std::variant<bool, Problem> WriteGroupKeyIf(const std::string& main_config, std::string_view section, const char* key,
+                                            const std::string& expected, const std::string& value, std::string* current);
 
 }  // namespace studio

@@ -29,4 +29,10 @@ PathRules InvertRules(const PathRules& rules) {
   return back;
 }
 
+std::string MapThrough(const PathMoves& moves, std::string_view path) {
+  std::string at(path);
+  for (const PathRules& rules : moves) at = MapPath(rules, at);
+  return at;
+}
+
 }  // namespace studio

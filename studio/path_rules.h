@@ -29,4 +29,10 @@ std::string MapPath(const PathRules& rules, std::string_view path);
 // and drop out.
 PathRules InvertRules(const PathRules& rules);
 
+// The rules of several edits, one edit after the other.
+using PathMoves = std::vector<PathRules>;
+
+// `path` after every edit of `moves` in turn.
+std::string MapThrough(const PathMoves& moves, std::string_view path);
+
 }  // namespace studio

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <chrono>
 #include <filesystem>
 
 #include "store/durable_file.h"
@@ -31,9 +32,6 @@ std::string Native(std::string_view gbk) { return Text(store::NativeFileName(gbk
 // A path for a message: UTF-8.
 std::string Shown(const std::string& path) { return term::Utf8FromArgument(path); }
 
-Problem WriteFailed(const std::string& path, const store::SystemError& error) {
-  return {"write_failed", {Shown(path), error.call, term::SystemMessage(error.code)}};
-}
 
 std::string LocalTime(const char* format) {
   const std::time_t now = std::time(nullptr);
@@ -46,26 +44,51 @@ bool AllDigits(std::string_view v) {
   return !v.empty() && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// A time stamp of the form 20261212-140311, with an optional "-N".
-bool IsStamp(std::string_view v) {
-  if (v.size() < 15 || v[8] != '-' || !AllDigits(v.substr(0, 8)) || !AllDigits(v.substr(9, 6))) return false;
-  return v.size() == 15 || (v[15] == '-' && AllDigits(v.substr(16)));
+// When a backup was made, in the order of the saves: its time stamp
+// (20261212-140311) and its number within that second (1 for none, "-2"…);
+// nothing for a file that is no backup.
+std::optional<std::pair<std::string, long>> BackupOrder(std::string_view v) {
+  if (v.size() < 15 || v[8] != '-' || !AllDigits(v.substr(0, 8)) || !AllDigits(v.substr(9, 6))) return std::nullopt;
+  if (v.size() == 15) return std::make_pair(std::string(v), 1L);
+  if (v[15] != '-' || !AllDigits(v.substr(16)) || v.size() > 16 + 9) return std::nullopt;
+  return std::make_pair(std::string(v.substr(0, 15)), std::stol(std::string(v.substr(16))));
 }
 
-std::optional<Problem> MakeFolders(const std::string& file) {
+// The folders down to `file`'s, each made the operator's alone (natively;
+// Windows gives a new folder its parent's access).
+std::optional<Problem> MakeFolders(const std::string& file, const std::string& root) {
   std::error_code ec;
   const fs::path folder = term::PathFromText(file).parent_path();
   fs::create_directories(folder, ec);
   if (ec) return Problem{"write_failed", {Shown(term::TextFromPath(folder)), "mkdir", ec.message()}};
+  const fs::path top = term::PathFromText(root);
+  for (fs::path f = folder; !f.empty() && f != top && f.has_relative_path(); f = f.parent_path()) {
+    fs::permissions(f, fs::perms::owner_all, fs::perm_options::replace, ec);
+    if (f.parent_path() == f) break;
+  }
   return std::nullopt;
 }
 
-bool Replace(const std::string& path, std::string_view bytes, store::SystemError* error) {
-  const fs::path p = term::PathFromText(path);
-  const std::string temporary =
-      term::TextFromPath(p.parent_path()) + Native("\\.") + term::TextFromPath(p.filename()) + ".studio-writing";
-  return store::ReplaceFileDurably(text::Text(path.data(), path.size()),
-                                   text::Text(temporary.data(), temporary.size()), bytes, error);
+text::Text AsText(const std::string& s) { return text::Text(s.data(), s.size()); }
+
+// `bytes` durably over `path`; a new file takes the mode of `like`.
+bool Replace(const std::string& path, std::string_view bytes, store::SystemError* error,
+             const std::string* like = nullptr) {
+  const text::Text like_text = like != nullptr ? AsText(*like) : text::Text();
+  return store::ReplaceFileDurably(AsText(path), store::TemporaryBeside(AsText(path)), bytes, error,
+                                   like != nullptr ? &like_text : nullptr);
+}
+
+// Where a file reached through links really lies, when it exists.
+fs::path RealPath(const fs::path& path) {
+  std::error_code ec;
+  const fs::path real = fs::weakly_canonical(path, ec);
+  return ec ? path : real;
+}
+
+bool Inside(const fs::path& path, const fs::path& folder) {
+  const fs::path relative = path.lexically_relative(folder);
+  return !relative.empty() && *relative.begin() != "..";
 }
 
 }  // namespace
@@ -76,6 +99,11 @@ std::string Digest(std::string_view bytes) {
   char out[48];
   std::snprintf(out, sizeof out, "%zu-%016llx", bytes.size(), static_cast<unsigned long long>(hash));
   return out;
+}
+
+Problem WriteProblem(const std::string& path, const store::SystemError& error) {
+  if (std::string_view(error.call) == "access") return {"read_only", {Shown(path)}};
+  return {"write_failed", {Shown(path), error.call, term::SystemMessage(error.code)}};
 }
 
 StoryFolder::StoryFolder(std::string run_dir) : StoryFolder(ForRoot(run_dir + Native(store::kConfigRoot))) {}
@@ -108,11 +136,20 @@ std::vector<std::string> StoryFolder::Stories() const {
   return names;
 }
 
-std::optional<std::string> StoryFolder::StoryPath(std::string_view name) const {
-  if (!store::IsSafeStoryName(name)) return std::nullopt;
+std::variant<std::string, Problem> StoryFolder::StoryPath(std::string_view name) const {
+  const std::string shown = term::ShowGbk(name);
+  for (char c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return Problem{"bad_story_name", {shown}};
+  if (!store::IsSafeStoryName(name)) return Problem{"unsafe_name", {shown}};
   const std::string native = Native("\\" + std::string(name) + store::kStorySuffix);
-  if (native.empty()) return std::nullopt;
-  return root_ + native;
+  if (native.empty()) return Problem{"unsafe_name", {shown}};
+  const std::string path = root_ + native;
+  const fs::path real = RealPath(term::PathFromText(path)), root = RealPath(term::PathFromText(root_));
+  std::error_code ec;
+  if (real == RealPath(term::PathFromText(main_config_)) || fs::equivalent(real, term::PathFromText(main_config_), ec))
+    return Problem{"main_config_not_story", {shown}};
+  if (!Inside(real, root)) return Problem{"outside_root", {shown}};
+  return path;
 }
 
 std::optional<std::string> StoryFolder::Read(const std::string& path, Problem* problem) {
@@ -144,42 +181,64 @@ std::string StoryFolder::StudioPath(std::string_view folder, std::string_view na
                         std::string(suffix));
 }
 
+std::optional<Problem> StoryFolder::WriteStudioFile(std::string_view name, const std::string& path,
+                                                    std::string_view bytes) const {
+  if (auto problem = MakeFolders(path, root_)) return problem;
+  const auto story = StoryPath(name);
+  const std::string* like = std::get_if<std::string>(&story);
+  store::SystemError error;
+  if (!Replace(path, bytes, &error, like)) return WriteProblem(path, error);
+  return std::nullopt;
+}
+
+std::vector<std::pair<std::pair<std::string, long>, fs::path>> StoryFolder::Backups(std::string_view name) const {
+  const fs::path folder = term::PathFromText(StudioPath("backups", name, "")).parent_path();
+  const std::string prefix = term::TextFromPath(term::PathFromText(Native(name)).filename()) + ".";
+  std::vector<std::pair<std::pair<std::string, long>, fs::path>> all;
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
+    const std::string file = term::TextFromPath(e.path().filename());
+    if (file.size() <= prefix.size() + 4 || file.compare(0, prefix.size(), prefix) != 0 ||
+        file.compare(file.size() - 4, 4, ".bak") != 0)
+      continue;
+    if (const auto order = BackupOrder(std::string_view(file).substr(prefix.size(), file.size() - prefix.size() - 4)))
+      all.emplace_back(*order, e.path());
+  }
+  std::sort(all.begin(), all.end());
+  return all;
+}
+
 std::optional<Problem> StoryFolder::Backup(std::string_view name, const std::string& path, std::string* backup) const {
   Problem unreadable;
   const std::optional<std::string> old = Read(path, &unreadable);
   if (!old) return unreadable.code == "file_missing" ? std::nullopt : std::optional<Problem>(unreadable);
+  // Numbered after the last one of the same second, so that their order is
+  // the order of the saves even after the oldest are gone.
   const std::string stamp = LocalTime("%Y%m%d-%H%M%S");
-  *backup = StudioPath("backups", name, "." + stamp + ".bak");
-  for (int n = 2; fs::exists(term::PathFromText(*backup)); ++n)
-    *backup = StudioPath("backups", name, "." + stamp + "-" + std::to_string(n) + ".bak");
-  if (auto problem = MakeFolders(*backup)) return problem;
-  store::SystemError error;
-  if (!Replace(*backup, *old, &error)) return WriteFailed(*backup, error);
+  long number = 1;
+  for (const auto& [order, file] : Backups(name))
+    if (order.first == stamp) number = order.second + 1;
+  *backup = StudioPath("backups", name, "." + stamp + (number > 1 ? "-" + std::to_string(number) : "") + ".bak");
+  if (auto problem = WriteStudioFile(name, *backup, *old)) return problem;
 
   // The oldest go when there are more than kKeptBackups.
-  const fs::path kept = term::PathFromText(*backup);
-  const std::string prefix = term::TextFromPath(term::PathFromText(Native(name)).filename()) + ".";
-  std::vector<fs::path> all;
+  const auto all = Backups(name);
   std::error_code ec;
-  for (const fs::directory_entry& e : fs::directory_iterator(kept.parent_path(), ec)) {
-    const std::string file = term::TextFromPath(e.path().filename());
-    if (file.size() > prefix.size() + 4 && file.compare(0, prefix.size(), prefix) == 0 &&
-        file.compare(file.size() - 4, 4, ".bak") == 0 &&
-        IsStamp(std::string_view(file).substr(prefix.size(), file.size() - prefix.size() - 4)))
-      all.push_back(e.path());
-  }
-  std::sort(all.begin(), all.end());
-  for (std::size_t i = 0; i + kKeptBackups < all.size(); ++i) fs::remove(all[i], ec);
+  for (std::size_t i = 0; i + kKeptBackups < all.size(); ++i) fs::remove(all[i].second, ec);
   return std::nullopt;
 }
 
 std::optional<Problem> StoryFolder::Save(std::string_view name, std::string_view bytes, std::string* backup) const {
   backup->clear();
-  const std::optional<std::string> path = StoryPath(name);
-  if (!path) return Problem{"unsafe_name", {term::ShowGbk(name)}};
-  if (auto problem = Backup(name, *path, backup)) return problem;
+  const auto path = StoryPath(name);
+  if (const Problem* p = std::get_if<Problem>(&path)) return *p;
+  // Where a link leads: the link stays a link.
+  const std::string target = term::TextFromPath(RealPath(term::PathFromText(std::get<std::string>(path))));
   store::SystemError error;
-  if (!Replace(*path, bytes, &error)) return WriteFailed(*path, error);
+  // A read-only story is refused before its backup is made.
+  if (!store::MayReplace(AsText(target), &error)) return WriteProblem(target, error);
+  if (auto problem = Backup(name, target, backup)) return problem;
+  if (!Replace(target, bytes, &error)) return WriteProblem(target, error);
   return std::nullopt;
 }
 
@@ -202,18 +261,51 @@ std::optional<Draft> StoryFolder::ReadDraft(std::string_view name) const {
 
 std::optional<Problem> StoryFolder::WriteDraft(std::string_view name, std::string_view bytes,
                                                 std::string_view base) const {
-  const std::string path = StudioPath("drafts", name, ".draft");
-  if (auto problem = MakeFolders(path)) return problem;
   const std::string file = std::string(kDraftMagic) + "\nbase " + std::string(base) + "\nsaved " +
                            LocalTime("%Y-%m-%d %H:%M:%S") + "\n\n" + std::string(bytes);
-  store::SystemError error;
-  if (!Replace(path, file, &error)) return WriteFailed(path, error);
-  return std::nullopt;
+  return WriteStudioFile(name, StudioPath("drafts", name, ".draft"), file);
 }
 
 void StoryFolder::RemoveDraft(std::string_view name) const {
   std::error_code ec;
   fs::remove(term::PathFromText(StudioPath("drafts", name, ".draft")), ec);
+}
+
+std::optional<Problem> StoryFolder::WriteIntent(const SaveIntent& intent) const {
+  return WriteStudioFile(intent.story, StudioPath("saves", intent.story, ".save"), IntentFile(intent));
+}
+
+void StoryFolder::RemoveIntent(std::string_view name) const {
+  std::error_code ec;
+  fs::remove(term::PathFromText(StudioPath("saves", name, ".save")), ec);
+}
+
+std::vector<SaveIntent> StoryFolder::Intents() const {
+  std::vector<SaveIntent> intents;
+  std::error_code ec;
+  const fs::path folder = term::PathFromText(StudioPath("saves", "", ""));
+  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file() || it->path().extension() != ".save") continue;
+    Problem unreadable;
+    const std::optional<std::string> file = Read(term::TextFromPath(it->path()), &unreadable);
+    if (std::optional<SaveIntent> intent = file ? ParseIntentFile(*file) : std::nullopt)
+      intents.push_back(std::move(*intent));
+  }
+  return intents;
+}
+
+void StoryFolder::RemoveAbandonedTemporaries() const {
+  // A write takes well under this; a file older was left by a killed writer.
+  constexpr auto kAbandoned = std::chrono::minutes(10);
+  std::error_code ec;
+  const auto now = fs::file_time_type::clock::now();
+  std::vector<fs::path> abandoned;
+  for (fs::recursive_directory_iterator it(term::PathFromText(root_), ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec) || !store::IsTemporaryName(term::TextFromPath(it->path().filename()))) continue;
+    const auto written = it->last_write_time(ec);
+    if (!ec && now - written > kAbandoned) abandoned.push_back(it->path());
+  }
+  for (const fs::path& p : abandoned) fs::remove(p, ec);
 }
 
 }  // namespace studio

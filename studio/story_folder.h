@@ -6,12 +6,16 @@
 // Windows the ANSI code page).
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
+#include "store/durable_file.h"
 #include "studio/problem.h"
+#include "studio/save_intent.h"
 
 namespace studio {
 
@@ -38,24 +42,45 @@ class StoryFolder {
   // The names of the stories below the root: every ".ini" file but the main
   // configuration file, folders joined with "\", sorted.
   std::vector<std::string> Stories() const;
-  // The story file of a name, or nothing for a name the plugins refuse.
-  std::optional<std::string> StoryPath(std::string_view name) const;
+  // The story file of a name; or why the name is not a story's: a control
+  // character in it ("bad_story_name"), a name the plugins refuse
+  // ("unsafe_name"), the main configuration file ("main_config_not_story"),
+  // or a file that lies outside the configuration root once links are
+  // followed ("outside_root").
+  std::variant<std::string, Problem> StoryPath(std::string_view name) const;
 
   // The whole file; nothing when it does not exist or cannot be read
   // (`problem` says which).
   static std::optional<std::string> Read(const std::string& path, Problem* problem);
 
   // Writes the story durably, after keeping the file it replaces among the
-  // backups; `backup` names the backup (empty when there was no file).
+  // backups; `backup` names the backup (empty when there was no file). A
+  // story reached through a link is written where the link leads, and the
+  // link stays; a read-only story is refused ("read_only").
   std::optional<Problem> Save(std::string_view name, std::string_view bytes, std::string* backup) const;
 
+  // The drafts, the save records and the backups are as private as the
+  // story they are of, in folders of the operator's alone.
   std::optional<Draft> ReadDraft(std::string_view name) const;
   std::optional<Problem> WriteDraft(std::string_view name, std::string_view bytes, std::string_view base) const;
   void RemoveDraft(std::string_view name) const;
 
+  std::optional<Problem> WriteIntent(const SaveIntent& intent) const;
+  void RemoveIntent(std::string_view name) const;
+  // The save records left, of every story.
+  std::vector<SaveIntent> Intents() const;
+
+  // Removes the temporary files that killed writes left below the root
+  // (those older than a write can take).
+  void RemoveAbandonedTemporaries() const;
+
  private:
   std::string StudioPath(std::string_view folder, std::string_view name, std::string_view suffix) const;
   std::optional<Problem> Backup(std::string_view name, const std::string& path, std::string* backup) const;
+  // The backups of a story, oldest first: by their time stamp and number.
+  std::vector<std::pair<std::pair<std::string, long>, std::filesystem::path>> Backups(std::string_view name) const;
+  // Writes a file of the studio's about the story `name` durably.
+  std::optional<Problem> WriteStudioFile(std::string_view name, const std::string& path, std::string_view bytes) const;
 
   StoryFolder() = default;
 
@@ -65,5 +90,9 @@ class StoryFolder {
 
 // A short digest of a file's bytes, to tell whether a file changed.
 std::string Digest(std::string_view bytes);
+
+// The problem of a failed write of `path`: "read_only" for a file that may
+// not be written, else "write_failed" with the call and the system's reason.
+Problem WriteProblem(const std::string& path, const store::SystemError& error);
 
 }  // namespace studio

@@ -20,21 +20,28 @@ bool IsPlainName(std::string_view name) {
 
 }  // namespace
 
-Workspace::Workspace(std::string run_dir) : folder_(std::move(run_dir)) {}
+Problem NotWritten(std::string_view story, const GroupMove& move) {
+  return {"group_not_written", {Shown(story), Shown(move.group), Shown(move.progress) + " -> " + Shown(*move.becomes)}};
+}
 
-Workspace::Workspace(StoryFolder folder, WorkspaceOptions options) : folder_(std::move(folder)), options_(options) {}
+Workspace::Workspace(std::string run_dir) : Workspace(StoryFolder(std::move(run_dir)), {}) {}
+
+Workspace::Workspace(StoryFolder folder, WorkspaceOptions options) : folder_(std::move(folder)), options_(options) {
+  if (options_.tidy) folder_.RemoveAbandonedTemporaries();
+  FinishInterruptedSaves();
+}
 
 std::variant<OpenStory*, Problem> Workspace::Open(std::string_view name) {
   const auto found = open_.find(std::string(name));
   if (found != open_.end()) return &found->second;
-  const std::optional<std::string> path = folder_.StoryPath(name);
-  if (!path) return Problem{"unsafe_name", {Shown(name)}};
+  const auto path = folder_.StoryPath(name);
+  if (const Problem* p = std::get_if<Problem>(&path)) return *p;
   Problem problem;
-  const std::optional<std::string> bytes = StoryFolder::Read(*path, &problem);
+  const std::optional<std::string> bytes = StoryFolder::Read(std::get<std::string>(path), &problem);
   if (!bytes) return problem.code == "file_missing" ? Problem{"no_such_story", {Shown(name)}} : problem;
   OpenStory story;
   story.name = std::string(name);
-  story.path = *path;
+  story.path = std::get<std::string>(path);
   story.history = std::make_unique<EditHistory>(*bytes);
   story.disk_digest = Digest(*bytes);
   story.draft = folder_.ReadDraft(name);
@@ -53,71 +60,142 @@ std::variant<std::vector<GroupMove>, Problem> Workspace::Apply(OpenStory& story,
   const PathRules& rules = edit.groups;
   std::vector<GroupMove> moves;
   // Only an edit that renames or deletes paths can touch a group: the main
-  // configuration file is read for those alone.
+  // configuration file is read for those alone. A group stands where the
+  // edits since the save have put it.
   for (const GroupInPlay& g : rules.empty() ? std::vector<GroupInPlay>() : PlayingOn(story)) {
+    const std::string at = story.history->GroupPath(g.progress);
     bool touched = false;
-    for (const PathRule& rule : rules) touched |= IsPathPrefix(rule.from, g.progress);
+    for (const PathRule& rule : rules) touched |= IsPathPrefix(rule.from, at);
     if (!touched) continue;
-    GroupMove move{g.group, g.progress, std::nullopt};
-    if (choice == GroupChoice::kFollow) move.becomes = MapPath(rules, g.progress);
+    GroupMove move{g.group, at, std::nullopt};
+    if (choice == GroupChoice::kFollow) move.becomes = MapPath(rules, at);
     moves.push_back(std::move(move));
   }
-  if (auto problem = story.history->Apply(edit, choice)) return *problem;
-  if (auto problem = KeepDraft(story)) return *problem;
+  if (auto problem = story.history->Apply(edit, choice, KeepDraft(story))) return *problem;
   return moves;
 }
 
 std::optional<Problem> Workspace::Undo(OpenStory& story) {
   if (auto problem = CanChange(story)) return problem;
-  if (!story.history->Undo()) return Problem{"nothing_to_undo", {}};
-  return KeepDraft(story);
+  Problem refused{"nothing_to_undo", {}};
+  if (!story.history->Undo(KeepDraft(story), &refused)) return refused;
+  return std::nullopt;
 }
 
 std::optional<Problem> Workspace::Redo(OpenStory& story) {
   if (auto problem = CanChange(story)) return problem;
-  if (!story.history->Redo()) return Problem{"nothing_to_redo", {}};
-  return KeepDraft(story);
+  Problem refused{"nothing_to_redo", {}};
+  if (!story.history->Redo(KeepDraft(story), &refused)) return refused;
+  return std::nullopt;
 }
 
 std::variant<SaveReport, Problem> Workspace::Save(OpenStory& story, bool overwrite) {
   Problem unreadable;
   const std::optional<std::string> now = StoryFolder::Read(story.path, &unreadable);
   if (!overwrite && (!now || Digest(*now) != story.disk_digest)) return Problem{"changed_on_disk", {Shown(story.name)}};
-  SaveReport report;
+  SaveIntent intent{story.name, now ? Digest(*now) : "", story.history->document().bytes(), {}};
   for (const GroupInPlay& g : PlayingOn(story)) {
     const std::string to = story.history->GroupPath(g.progress);
-    if (to != g.progress) report.groups.push_back({g.group, g.progress, to});
+    if (to != g.progress) intent.moves.push_back({g.group, g.progress, to});
   }
-  const std::string& bytes = story.history->document().bytes();
-  if (auto problem = folder_.Save(story.name, bytes, &report.backup)) return *problem;
-  story.disk_digest = Digest(bytes);
+  const PathMoves since_save = story.history->MovesSinceSave();
+  // Recorded before the first write: a crash from here on is finished at the
+  // next start.
+  if (intent.moves.size() > 0)
+    if (auto problem = folder_.WriteIntent(intent)) return *problem;
+  SaveReport report;
+  if (auto problem = folder_.Save(story.name, intent.new_bytes, &report.backup)) {
+    folder_.RemoveIntent(story.name);
+    return *problem;
+  }
+  story.disk_digest = Digest(intent.new_bytes);
   story.history->MarkSaved();
   folder_.RemoveDraft(story.name);
   story.draft.reset();
-  // Right after the file, one key at a time, so that a group never stands on
-  // a path of a file that is not on disk yet.
-  for (const GroupMove& move : report.groups)
-    if (auto problem = WriteGroupKey(folder_.main_config(), move.group, store::kProgressKey, &*move.becomes))
-      return *problem;
+  // Right after the file, so that a group never stands on a path of a file
+  // that is not on disk yet.
+  report.groups = WriteMoves(intent.moves, since_save, &report.not_written);
+  if (report.not_written.empty()) {
+    folder_.RemoveIntent(story.name);
+  } else {
+    intent.moves.clear();
+    for (const GroupNotWritten& g : report.not_written)
+      intent.moves.push_back({g.move.group, g.move.progress, *g.move.becomes});
+    folder_.WriteIntent(intent);  // kept for the next start to try again
+  }
   return report;
+}
+
+std::vector<GroupMove> Workspace::WriteMoves(const std::vector<SaveIntent::Move>& moves, const PathMoves& since_save,
+                                             std::vector<GroupNotWritten>* unwritten) const {
+  constexpr int kTries = 5;
+  std::vector<GroupMove> written;
+  for (const SaveIntent::Move& m : moves) {
+    std::string from = m.from, to = m.to;
+    for (int attempt = 0;; ++attempt) {
+      std::string current;
+      const auto result = WriteGroupKeyIf(folder_.main_config(), m.group, store::kProgressKey, from, to, &current);
+      if (const Problem* p = std::get_if<Problem>(&result)) {
+        unwritten->push_back({{m.group, from, to}, *p});
+        break;
+      }
+      if (std::get<bool>(result) || current == to) {
+        written.push_back({m.group, from, to});
+        break;
+      }
+      // The group stepped (or its game ended) after the save read it: where
+      // it stands now follows the edits too.
+      const std::string mapped = MapThrough(since_save, current);
+      if (current.empty() || mapped == current || attempt + 1 == kTries) break;
+      from = current;
+      to = mapped;
+    }
+  }
+  return written;
+}
+
+void Workspace::FinishInterruptedSaves() {
+  for (const SaveIntent& intent : folder_.Intents()) {
+    const auto path = folder_.StoryPath(intent.story);
+    Problem unreadable;
+    const std::optional<std::string> bytes =
+        std::holds_alternative<std::string>(path) ? StoryFolder::Read(std::get<std::string>(path), &unreadable)
+                                                  : std::nullopt;
+    const std::string digest = bytes ? Digest(*bytes) : "";
+    if (bytes && *bytes == intent.new_bytes) {
+      // The story was written: its groups follow, each only from where the
+      // save found it.
+      std::vector<GroupNotWritten> unwritten;
+      const std::vector<GroupMove> written = WriteMoves(intent.moves, {}, &unwritten);
+      if (!unwritten.empty()) {
+        for (const GroupNotWritten& g : unwritten) recovered_.push_back(NotWritten(intent.story, g.move));
+        continue;  // the record stays for the next start
+      }
+      recovered_.push_back({"save_finished", {Shown(intent.story), std::to_string(written.size())}});
+    } else if (digest == intent.old_digest) {
+      recovered_.push_back({"save_not_begun", {Shown(intent.story)}});
+    } else {
+      recovered_.push_back({"save_superseded", {Shown(intent.story)}});
+    }
+    folder_.RemoveIntent(intent.story);
+  }
 }
 
 std::optional<Problem> Workspace::Reload(OpenStory& story) {
   Problem problem;
   const std::optional<std::string> bytes = StoryFolder::Read(story.path, &problem);
   if (!bytes) return problem;
-  story.history->Replace(*bytes, true);
+  if (auto refused = story.history->Replace(*bytes, true, KeepDraft(story))) return refused;
   story.disk_digest = Digest(*bytes);
-  folder_.RemoveDraft(story.name);
   story.draft.reset();
   return std::nullopt;
 }
 
 std::optional<Problem> Workspace::RestoreDraft(OpenStory& story) {
   if (!story.draft) return Problem{"no_draft", {Shown(story.name)}};
-  story.history->Replace(story.draft->bytes, false);
+  if (auto refused = story.history->Replace(story.draft->bytes, false, KeepDraft(story))) return refused;
   story.draft.reset();
-  return KeepDraft(story);
+  return std::nullopt;
 }
 
 void Workspace::DiscardDraft(OpenStory& story) {
@@ -133,13 +211,15 @@ std::optional<Problem> Workspace::CanChange(const OpenStory& story) const {
   return std::nullopt;
 }
 
-std::optional<Problem> Workspace::KeepDraft(OpenStory& story) {
-  if (!options_.drafts) return std::nullopt;
-  if (!story.history->dirty()) {
-    folder_.RemoveDraft(story.name);
-    return std::nullopt;
-  }
-  return folder_.WriteDraft(story.name, story.history->document().bytes(), story.disk_digest);
+Persist Workspace::KeepDraft(const OpenStory& story) const {
+  if (!options_.drafts) return {};
+  return [this, name = story.name, base = story.disk_digest](const std::string& bytes, bool dirty) {
+    if (!dirty) {
+      folder_.RemoveDraft(name);
+      return std::optional<Problem>();
+    }
+    return folder_.WriteDraft(name, bytes, base);
+  };
 }
 
 Groups Workspace::ReadGroups() const { return studio::ReadGroups(folder_.main_config()); }

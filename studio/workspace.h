@@ -1,8 +1,10 @@
 // One run directory as the studio works on it: the stories open for editing
 // (each once per run, with its edits, its undo history and its draft on
 // disk), saving with the conflict rule and the backups, and the groups in
-// play, which follow the story when it is saved. Names, paths of nodes and
-// texts are GBK.
+// play, which follow the story when it is saved. A save is one intent,
+// recorded before its first write and finished at the next start if a crash
+// cuts it short, so that the story and every group always agree. Names,
+// paths of nodes and texts are GBK.
 #pragma once
 
 #include <map>
@@ -16,6 +18,7 @@
 #include "studio/edit_history.h"
 #include "studio/groups.h"
 #include "studio/problem.h"
+#include "studio/save_intent.h"
 #include "studio/story_folder.h"
 
 namespace studio {
@@ -35,17 +38,31 @@ struct GroupMove {
   std::optional<std::string> becomes;  // where it will stand; nothing when it is left where it is
 };
 
+// A group whose progress a save could not write, and why.
+struct GroupNotWritten {
+  GroupMove move;
+  Problem reason;
+};
+
+// What to tell the operator of a group that a save of `story` did not move.
+Problem NotWritten(std::string_view story, const GroupMove& move);
+
 struct SaveReport {
   std::string backup;
-  std::vector<GroupMove> groups;  // the groups whose progress was written
+  std::vector<GroupMove> groups;  // the groups whose progress was written, as written
+  // Those whose progress could not be written: the save's record keeps them,
+  // and the next start of the studio tries again.
+  std::vector<GroupNotWritten> not_written;
 };
 
 // How much of the studio's keeping a workspace does: `veldrin edit`, which
-// saves at once or writes nothing, keeps no drafts, and without a main
-// configuration file moves no groups.
+// saves at once or writes nothing, keeps no drafts, without a main
+// configuration file moves no groups, and leaves the folder of the story it
+// was given as it is.
 struct WorkspaceOptions {
   bool drafts = true;
   bool groups = true;
+  bool tidy = true;  // removes what killed writes left below the configuration root
 };
 
 class Workspace {
@@ -68,9 +85,11 @@ class Workspace {
   std::optional<Problem> Undo(OpenStory& story);
   std::optional<Problem> Redo(OpenStory& story);
 
-  // Writes the document over the story file, then the groups' progress.
-  // Refused with "changed_on_disk" when the file changed since it was loaded
-  // or saved, unless `overwrite`.
+  // Writes the document over the story file, then the groups' progress:
+  // each group's only while it still stands where the save found it, else
+  // where it stepped to meanwhile is carried along. Refused with
+  // "changed_on_disk" when the file changed since it was loaded or saved,
+  // unless `overwrite`. A problem means the story file is as it was.
   std::variant<SaveReport, Problem> Save(OpenStory& story, bool overwrite);
   // The file as it is on disk now becomes the document (undo brings the
   // edits back).
@@ -79,22 +98,33 @@ class Workspace {
   std::optional<Problem> RestoreDraft(OpenStory& story);
   void DiscardDraft(OpenStory& story);
 
+  // What the last start found of saves that a crash had cut short, and how
+  // they were finished ("save_finished", "save_not_begun", "save_superseded").
+  const std::vector<Problem>& recovered() const { return recovered_; }
+
   Groups ReadGroups() const;
-  // The groups in play on `story`, where they will stand after saving.
+  // The groups in play on `story`, as the main configuration file has them.
   std::vector<GroupInPlay> PlayingOn(const OpenStory& story) const;
   std::optional<Problem> SetAdmins(std::string_view group, const std::string* list);
   std::optional<Problem> ResetGroup(std::string_view group);
   std::optional<Problem> StopGroup(std::string_view group);
 
  private:
-  // The draft follows every change: written while the document is dirty,
-  // removed when it is clean.
-  std::optional<Problem> KeepDraft(OpenStory& story);
+  // The draft follows every change, before the change is made: written while
+  // the document is dirty, removed when it is clean.
+  Persist KeepDraft(const OpenStory& story) const;
   std::optional<Problem> CanChange(const OpenStory& story) const;
+  // Finishes the saves that earlier runs recorded and did not finish.
+  void FinishInterruptedSaves();
+  // Writes the groups' moves of a save; `moves` gets where a group that
+  // stepped meanwhile stood; those not written stay in `unwritten`.
+  std::vector<GroupMove> WriteMoves(const std::vector<SaveIntent::Move>& moves, const PathMoves& since_save,
+                                    std::vector<GroupNotWritten>* unwritten) const;
 
   StoryFolder folder_;
   WorkspaceOptions options_;
   std::map<std::string, OpenStory> open_;
+  std::vector<Problem> recovered_;
 };
 
 }  // namespace studio

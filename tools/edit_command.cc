@@ -77,17 +77,21 @@ std::string Absolute(const std::string& path) {
   return path.empty() ? path : term::TextFromPath(fs::absolute(term::PathFromText(path), ec).lexically_normal());
 }
 
-// The story's name (GBK) below the folder's root, as the plugins name it:
-// nothing when that name leads to another file than `story` (one not ending
-// in .ini, or outside the folder), which a save would then not replace.
-std::optional<std::string> StoryNameIn(const studio::StoryFolder& folder, const std::string& story) {
+// The story's name (GBK) below the folder's root, as the plugins name it; or
+// why there is none: the name is no story's (the main configuration file,
+// say), or it leads to another file than `story` (one not ending in .ini, or
+// outside the folder), which a save would then not replace.
+std::variant<std::string, studio::Problem> StoryNameIn(const studio::StoryFolder& folder, const std::string& story) {
   fs::path relative = term::PathFromText(story).lexically_relative(term::PathFromText(folder.root()));
   relative.replace_extension();
   const text::Text gbk = store::GbkFileName(term::TextFromPath(relative));
   const std::string name(gbk.data(), gbk.size());
-  const std::optional<std::string> path = folder.StoryPath(name);
+  const auto path = folder.StoryPath(name);
+  if (const studio::Problem* p = std::get_if<studio::Problem>(&path); p != nullptr && !gbk.empty()) return *p;
   std::error_code ec;
-  if (!path || !fs::equivalent(term::PathFromText(*path), term::PathFromText(story), ec)) return std::nullopt;
+  if (!std::holds_alternative<std::string>(path) ||
+      !fs::equivalent(term::PathFromText(std::get<std::string>(path)), term::PathFromText(story), ec))
+    return studio::Problem{"not_story_file", {term::Utf8FromArgument(story)}};
   return name;
 }
 
@@ -130,14 +134,13 @@ int Run(EditOptions o) {
   // the configuration root with --config, whose groups then follow.
   studio::StoryFolder folder = studio::StoryFolder::ForRoot(
       term::TextFromPath(term::PathFromText(o.config.empty() ? o.story : o.config).parent_path()));
-  const std::optional<std::string> name = StoryNameIn(folder, o.story);
-  if (!name) {
-    studio::Problem unreadable;
-    if (!studio::StoryFolder::Read(o.story, &unreadable)) return refuse(unreadable);
-    return refuse({"not_story_file", {term::Utf8FromArgument(o.story)}});
-  }
-  studio::Workspace workspace(std::move(folder), {false, !o.config.empty()});
-  const auto opened = workspace.Open(*name);
+  studio::Problem unreadable;
+  if (!studio::StoryFolder::Read(o.story, &unreadable)) return refuse(unreadable);
+  const auto named = StoryNameIn(folder, o.story);
+  if (const studio::Problem* p = std::get_if<studio::Problem>(&named)) return refuse(*p);
+  const std::string& name = std::get<std::string>(named);
+  studio::Workspace workspace(std::move(folder), {false, !o.config.empty(), false});
+  const auto opened = workspace.Open(name);
   if (const auto* p = std::get_if<studio::Problem>(&opened)) return refuse(*p);
   studio::OpenStory& story = *std::get<studio::OpenStory*>(opened);
   const std::string before = story.history->document().bytes();

@@ -105,7 +105,7 @@ class Studio:
         """curl, as any client on the machine would send it."""
         all_headers = dict(headers or {})
         if cookie:
-            all_headers.setdefault("Cookie", "veldrin_studio=" + self.token)
+            all_headers.setdefault("Cookie", "veldrin_studio_%d=%s" % (self.port, self.token))
         if method == "POST":
             all_headers.setdefault("Origin", origin or self.origin)
             all_headers.setdefault("Content-Type", "application/json")
@@ -174,7 +174,12 @@ def security(args):
                 ("no token for the page", "GET", "/", {"cookie": False}, 401),
                 ("wrong token in the address", "GET", "/?token=" + "0" * 64, {"cookie": False}, 401),
                 ("wrong token in the cookie", "GET", "/api/stories",
-                 {"headers": {"Cookie": "veldrin_studio=" + token[:-1] + ("1" if token.endswith("0") else "0")}}, 401),
+                 {"headers": {"Cookie": "veldrin_studio_%d=" % port + token[:-1] + ("1" if token.endswith("0") else "0")}},
+                 401),
+                ("the token as the cookie of another port", "GET", "/api/stories",
+                 {"headers": {"Cookie": "veldrin_studio_%d=%s" % (port + 1, token)}}, 401),
+                ("the token as the host-wide cookie of old", "GET", "/api/stories",
+                 {"headers": {"Cookie": "veldrin_studio=" + token}}, 401),
                 ("token as a cookie of another name", "GET", "/api/stories",
                  {"headers": {"Cookie": "other=" + token}}, 401),
                 ("wrong Host", "GET", "/api/stories", {"headers": {"Host": "evil.example:%d" % port}}, 421),
@@ -199,6 +204,12 @@ def security(args):
                 ("story out of the root", "POST", "/api/play/start", {"body": {"story": "..\\..\\生存配置"}}, 400),
                 ("story naming a device", "POST", "/api/play/start", {"body": {"story": "nul"}}, 400),
                 ("unknown page", "GET", "/etc/passwd", {}, 404),
+                ("a story name with a zero byte", "POST", "/api/edit",
+                 {"body": {"story": "notes.txt\u0000", "revision": 0, "op": "set_ending", "text": "x"}}, 400),
+                ("the main configuration file as a story", "GET", "/api/story?name=%E7%94%9F%E5%AD%98%E9%85%8D%E7%BD%AE",
+                 {}, 400),
+                ("a compressed body", "POST", "/api/play/start",
+                 {"body": {"story": STORY}, "headers": {"Content-Encoding": "gzip"}}, 501),
                 ("oversized body", "POST", "/api/play/start", {"body": oversized}, 413),
                 ("malformed JSON", "POST", "/api/play/start", {"body": b'{"story": '}, 400),
                 ("JSON of the wrong shape", "POST", "/api/play/start", {"body": {"story": 7}}, 400),
@@ -211,6 +222,16 @@ def security(args):
             for name, method, path, options, status in cases:
                 expect_status(name, studio.request(method, path, **options), status)
 
+            # A transfer coding other than chunked alone is refused, not read as chunked.
+            coded = raw_exchange(port, ("POST /api/play/start HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nOrigin: %s\r\n"
+                                        "Cookie: veldrin_studio_%d=%s\r\nTransfer-Encoding: gzip, chunked\r\n\r\n"
+                                        "0\r\n\r\n" % (port, studio.origin, port, token)).encode())
+            if not coded.startswith(b"HTTP/1.1 501 "):
+                fail("Transfer-Encoding: gzip, chunked: %r" % coded[:100])
+            # Another port's cookie beside ours logs nobody in or out.
+            beside = studio.request("GET", "/api/stories", headers={
+                "Cookie": "veldrin_studio_%d=%s; veldrin_studio_%d=%s" % (port + 1, "0" * 64, port, token)})
+            expect_status("our cookie beside another port's", beside, 200)
             bad = raw_exchange(port, b"GARBAGE\r\n\r\n")
             if not bad.startswith(b"HTTP/1.1 400 "):
                 fail("a malformed request line: %r" % bad[:100])
@@ -229,7 +250,7 @@ def security(args):
             expect_status("token exchange", exchange, 303)
             cookie = exchange.header("Set-Cookie")
             if exchange.header("Location") != ["/"] or len(cookie) != 1 or \
-                    cookie[0] != "veldrin_studio=%s; HttpOnly; SameSite=Strict; Path=/" % token:
+                    cookie[0] != "veldrin_studio_%d=%s; HttpOnly; SameSite=Strict; Path=/" % (port, token):
                 fail("token exchange: %r" % exchange.headers)
             page = studio.request("GET", "/")
             expect_status("the page", page, 200)

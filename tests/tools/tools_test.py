@@ -553,6 +553,13 @@ def edit(args):
         if snapshot(root) != before_copy:
             fail("editing a .txt copy changed files")
         os.remove(copy)
+        # The main configuration file is no story, whatever its sections.
+        before_config = snapshot(root)
+        config_edit = veldrin("生存配置.ini", "set_text", "1", "x")
+        if config_edit.returncode != 1 or "是主配置文件" not in config_edit.stderr.decode(encoding, "replace"):
+            fail("editing the main configuration file: status %d %r" % (config_edit.returncode, config_edit.stderr))
+        if snapshot(root) != before_config:
+            fail("editing the main configuration file changed files")
         done = veldrin("迷雾森林.ini", "move", "12", "13", "--config", "生存配置.ini")
         if done.returncode != 0:
             fail("move: status %d %r" % (done.returncode, done.stderr))

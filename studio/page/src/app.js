@@ -47,6 +47,8 @@ export class App {
       this.report(e);
       return;
     }
+    if (answer.recovered.length)
+      await ask(t('recovered.title'), answer.recovered.join('\n\n'), [{ label: t('button.ok'), value: true, primary: true }]);
     const chooser = $('story');
     chooser.replaceChildren(...answer.stories.map((s) => new Option(s.name, s.name)));
     $('no-stories').hidden = answer.stories.length > 0;
@@ -110,7 +112,8 @@ export class App {
 
   saved(answer) {
     this.showDirty();
-    this.status(t('saved', { backup: answer.backup || '—' }));
+    if (answer.not_written.length) this.status(answer.not_written.map((g) => g.message).join('\n'), true);
+    else this.status(t('saved', { backup: answer.backup || '—' }));
     this.groups.refresh();
   }
 
