@@ -57,19 +57,28 @@ WriteIf Rewrite(const text::Text& file, const text::Text& section, const text::T
     return WriteIf::kFailed;
   }
   if (!MayReplace(file, error)) return WriteIf::kFailed;  // a read-only file stays as it is
+  // No lock keeps the plugins' own writes out: the file is read again just
+  // before it is replaced, and a change since the first read starts over.
+  constexpr int kTries = 20;
   bool exists = false;
-  text::Text bytes, edited;
+  text::Text bytes, again, edited;
   if (!ReadWhole(file, &exists, &bytes, error)) return WriteIf::kFailed;
-  if (expected != nullptr) {
-    *current = ReadProfileValue(text::View(bytes), text::View(section), text::View(*key), kProfileBufferSize);
-    if (*current != *expected) return WriteIf::kDiffers;
+  for (int attempt = 0;; ++attempt) {
+    if (expected != nullptr) {
+      *current = ReadProfileValue(text::View(bytes), text::View(section), text::View(*key), kProfileBufferSize);
+      if (*current != *expected) return WriteIf::kDiffers;
+    }
+    const std::string_view key_view = key ? text::View(*key) : std::string_view();
+    const std::string_view value_view = value ? text::View(*value) : std::string_view();
+    if (!EditProfile(text::View(bytes), text::View(section), key ? &key_view : nullptr, value ? &value_view : nullptr,
+                     &edited))
+      return WriteIf::kWritten;  // nothing to change
+    bool still = false;
+    if (!ReadWhole(file, &still, &again, error)) return WriteIf::kFailed;
+    if (again == bytes || attempt + 1 == kTries)
+      return ReplaceRetrying(file, text::View(edited), error) ? WriteIf::kWritten : WriteIf::kFailed;
+    bytes.swap(again);
   }
-  const std::string_view key_view = key ? text::View(*key) : std::string_view();
-  const std::string_view value_view = value ? text::View(*value) : std::string_view();
-  if (!EditProfile(text::View(bytes), text::View(section), key ? &key_view : nullptr, value ? &value_view : nullptr,
-                   &edited))
-    return WriteIf::kWritten;  // nothing to change
-  return ReplaceRetrying(file, text::View(edited), error) ? WriteIf::kWritten : WriteIf::kFailed;
 }
 
 }  // namespace

@@ -18,6 +18,8 @@ import sys
 import tempfile
 import time
 import json
+import urllib.parse
+import urllib.parse
 
 STORY = "迷雾森林"
 START_TEXT = "你在迷雾森林的边缘醒来，身边只有一盏快要熄灭的油灯。【1】走进森林【2】沿着小河走"
@@ -64,11 +66,7 @@ class Studio:
             shutil.copytree(args.examples, self.run_dir)
         program = program or args.veldrin
         if arguments is None:
-            run_dir = self.run_dir
-            if args.wine:
-                run_dir = subprocess.run([args.wine, "winepath", "-w", run_dir], capture_output=True,
-                                         text=True).stdout.strip()
-            arguments = ["studio", "--dir", run_dir, "--no-browser"]
+            arguments = ["studio", "--dir", Studio.native_path(args, self.run_dir), "--no-browser"]
         command = ([args.wine] if args.wine else []) + [program] + arguments
         self.process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                         env=env or os.environ.copy())
@@ -91,6 +89,28 @@ class Studio:
         self.port = int(self.url.split(":")[2].split("/")[0])
         self.token = self.url.split("token=")[1]
         self.origin = "http://127.0.0.1:%d" % self.port
+
+    @staticmethod
+    def native_path(args, path):
+        """`path` as the program takes it: under Wine, a Windows path."""
+        if not args.wine:
+            return path
+        return subprocess.run([args.wine, "winepath", "-w", path], capture_output=True, text=True).stdout.strip()
+
+    @staticmethod
+    def quote(text):
+        return urllib.parse.quote(text)
+
+    def kill(self):
+        """SIGKILL, at whatever moment: nothing of the process's own runs after it."""
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+    def api(self, method, path, body=None, status=200):
+        response = self.request(method, path, body=body)
+        expect_status(path, response, status)
+        return response.json()
 
     def stop(self):
         if self.process.poll() is None:
