@@ -10,6 +10,7 @@
 #include "store/durable_file.h"
 #include "store/file_name.h"
 #include "store/game_names.h"
+#include "store/store.h"
 #include "store/story_name.h"
 #include "term/system_message.h"
 #include "term/encoding.h"
@@ -78,12 +79,12 @@ std::string Digest(std::string_view bytes) {
   return out;
 }
 
-StoryFolder::StoryFolder(std::string run_dir) : StoryFolder(ForRoot(run_dir + Native(store::kConfigRoot))) {}
+StoryFolder::StoryFolder(std::string run_dir) : StoryFolder(ForRoot(Text(store::ConfigRootBelow(run_dir)))) {}
 
 StoryFolder StoryFolder::ForRoot(std::string root) {
   StoryFolder folder;
   folder.root_ = std::move(root);
-  folder.main_config_ = folder.root_ + Native(std::string("\\") + store::kMainConfigName);
+  folder.main_config_ = Text(store::MainConfigIn(folder.root_));
   return folder;
 }
 
@@ -109,10 +110,9 @@ std::vector<std::string> StoryFolder::Stories() const {
 }
 
 std::optional<std::string> StoryFolder::StoryPath(std::string_view name) const {
-  if (!store::IsSafeStoryName(name)) return std::nullopt;
-  const std::string native = Native("\\" + std::string(name) + store::kStorySuffix);
-  if (native.empty()) return std::nullopt;
-  return root_ + native;
+  const text::Text path = store::StoryFileIn(root_, name);
+  if (path.empty()) return std::nullopt;
+  return Text(path);
 }
 
 std::optional<std::string> StoryFolder::Read(const std::string& path, Problem* problem) {

@@ -12,9 +12,8 @@
 #include "server/play_tests.h"
 #include "server/random_bytes.h"
 #include "server/request_router.h"
-#include "store/file_name.h"
-#include "store/game_names.h"
 #include "store/run_directory.h"
+#include "store/store.h"
 #include "studio/api.h"
 #include "tools/commands.h"
 #include "term/console.h"
@@ -25,8 +24,8 @@ namespace tools {
 
 bool IsRunDirectory(const std::string& dir) {
   std::error_code ec;
-  const text::Text root = store::NativeFileName(store::kConfigRoot);
-  return std::filesystem::is_directory(term::PathFromText(dir + std::string(root.data(), root.size())), ec);
+  const text::Text root = store::ConfigRootBelow(dir);
+  return std::filesystem::is_directory(term::PathFromText(std::string(root.data(), root.size())), ec);
 }
 
 namespace {
