@@ -57,7 +57,7 @@ std::optional<Problem> MakeFolders(const std::string& file) {
   std::error_code ec;
   const fs::path folder = term::PathFromText(file).parent_path();
   fs::create_directories(folder, ec);
-  if (ec) return Problem{"write_failed", {Shown(term::TextFromPath(folder)), "mkdir", ec.message()}};
+  if (ec) return Problem{"write_failed", {Shown(term::TextFromPath(folder)), "mkdir", term::ErrorCodeMessage(ec)}};
   return std::nullopt;
 }
 
