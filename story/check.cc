@@ -405,7 +405,7 @@ std::vector<Diagnostic> CheckMainConfig(const std::string& file, std::string_vie
       }
       // The members as the start plugin splits the list: by characters, so
       // the second byte of a two-byte character never separates.
-      for (const text::Text& member : text::Split(k.read, store::kAdminSeparator))
+      for (const text::Text& member : text::Split(k.Read(), store::kAdminSeparator))
         if (member.empty() || text::View(member).find_first_of(" \t") != std::string_view::npos)
           r.Add(k.line, "W203", {r.Shown(k.name), r.Quoted(text::View(member))});
     }
