@@ -4,7 +4,6 @@
 
 #include <string>
 #include <string_view>
-#include <system_error>
 
 namespace term {
 
@@ -16,10 +15,18 @@ std::string SystemMessage(int code);
 // ANSI code page: converted).
 std::string ErrnoMessage(int code);
 
-// An error code in words, by its category: the system's codes as
-// SystemMessage, the C runtime's as ErrnoMessage, any other category's own
-// words (on Windows taken as the ANSI code page, as the runtime's are).
-std::string ErrorCodeMessage(const std::error_code& ec);
+// An error code in words, by the name of its category: the system's codes
+// ("system") as SystemMessage, the C runtime's ("generic") as ErrnoMessage,
+// any other category by its own words (on Windows taken as the ANSI code
+// page, as the runtime's are). For std::error_code and for the error codes
+// of the same shape of other libraries: Boost's system and generic
+// categories have the same names and codes.
+std::string CategoryMessage(std::string_view category, int code, std::string_view own_words);
+
+template <typename ErrorCode>
+std::string ErrorCodeMessage(const ErrorCode& ec) {
+  return CategoryMessage(ec.category().name(), ec.value(), ec.message());
+}
 
 // "call: reason".
 std::string CallFailed(std::string_view call, std::string_view reason);

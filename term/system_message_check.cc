@@ -28,11 +28,11 @@ void Expect(bool ok, const char* what, const std::string& got) {
 int main() {
   const std::string denied = term::SystemMessage(ERROR_ACCESS_DENIED);
   Expect(term::IsUtf8(denied) && denied != "error 5", "SystemMessage(ERROR_ACCESS_DENIED) in UTF-8", denied);
-  const std::string system = term::ErrorCodeMessage({ERROR_ACCESS_DENIED, std::system_category()});
+  const std::string system = term::ErrorCodeMessage(std::error_code(ERROR_ACCESS_DENIED, std::system_category()));
   Expect(system == denied, "ErrorCodeMessage of the system category", system);
   const std::string missing = term::ErrnoMessage(ENOENT);
   Expect(term::IsUtf8(missing) && !missing.empty(), "ErrnoMessage(ENOENT) in UTF-8", missing);
-  const std::string generic = term::ErrorCodeMessage({ENOENT, std::generic_category()});
+  const std::string generic = term::ErrorCodeMessage(std::error_code(ENOENT, std::generic_category()));
   Expect(generic == missing, "ErrorCodeMessage of the generic category", generic);
   const std::string call = term::SystemCallFailed("CreatePipe", ERROR_ACCESS_DENIED);
   Expect(call == "CreatePipe: " + denied + " (5)", "SystemCallFailed with the code", call);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <system_error>
 
 namespace term {
 namespace {
@@ -24,12 +25,13 @@ class NamedCategory : public std::error_category {
 };
 
 TEST(ErrorCodeMessage, TellsEachCategoryInItsOwnWords) {
+  using Code = std::error_code;
   const NamedCategory system("system"), generic("generic"), other("other");
-  EXPECT_EQ(SystemMessage(ENOENT), ErrorCodeMessage({ENOENT, std::system_category()}));
-  EXPECT_EQ(SystemMessage(ENOENT), ErrorCodeMessage({ENOENT, system}));
-  EXPECT_EQ(ErrnoMessage(EACCES), ErrorCodeMessage({EACCES, std::generic_category()}));
-  EXPECT_EQ(ErrnoMessage(EACCES), ErrorCodeMessage({EACCES, generic}));
-  EXPECT_EQ("own words 7", ErrorCodeMessage({7, other}));
+  EXPECT_EQ(SystemMessage(ENOENT), ErrorCodeMessage(Code(ENOENT, std::system_category())));
+  EXPECT_EQ(SystemMessage(ENOENT), ErrorCodeMessage(Code(ENOENT, system)));
+  EXPECT_EQ(ErrnoMessage(EACCES), ErrorCodeMessage(Code(EACCES, std::generic_category())));
+  EXPECT_EQ(ErrnoMessage(EACCES), ErrorCodeMessage(Code(EACCES, generic)));
+  EXPECT_EQ("own words 7", ErrorCodeMessage(Code(7, other)));
 }
 
 TEST(SystemCallFailed, NamesTheCallAndTheReason) {
