@@ -1,7 +1,7 @@
 // Messages in tables: each row has a key, the names of the values it takes,
-// and its text in each language with {name} where a value goes. The
-// checker's diagnostics, veldrin play and the studio all speak through such
-// rows; this is where a row's text is filled.
+// and its text in each language with {name} where a value goes. What the
+// checker and veldrin play say stands in such tables; this is where a row's
+// text is filled.
 #pragma once
 
 #include <cstddef>

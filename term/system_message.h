@@ -18,11 +18,12 @@ std::string ErrnoMessage(int code);
 // An error code in words, by the name of its category: the system's codes
 // ("system") as SystemMessage, the C runtime's ("generic") as ErrnoMessage,
 // any other category by its own words (on Windows taken as the ANSI code
-// page, as the runtime's are). For std::error_code and for the error codes
-// of the same shape of other libraries: Boost's system and generic
-// categories have the same names and codes.
+// page, as the runtime's are).
 std::string CategoryMessage(std::string_view category, int code, std::string_view own_words);
 
+// The same for a std::error_code, or an error code of the same shape from
+// another library: Boost's system and generic categories have the same names
+// and codes as the standard's.
 template <typename ErrorCode>
 std::string ErrorCodeMessage(const ErrorCode& ec) {
   return CategoryMessage(ec.category().name(), ec.value(), ec.message());
