@@ -28,13 +28,8 @@ struct Transfer {
   std::size_t read_size = ReadBufferSize({});
 };
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool StartsWithIgnoringCase(std::string_view line, std::string_view prefix) {
-  if (line.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (AsciiLower(line[i]) != prefix[i]) return false;
-  return true;
+  return line.size() >= prefix.size() && text::EqualsIgnoringAsciiCase(line.substr(0, prefix.size()), prefix);
 }
 
 std::string_view TrimBlanks(std::string_view v) {

@@ -6,9 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstring>
-
 #include "server/browser.h"
+#include "term/system_message.h"
 
 namespace server {
 
@@ -21,7 +20,7 @@ bool OpenInBrowser(const std::string& url, std::string* error) {
   }
   const pid_t pid = fork();
   if (pid < 0) {
-    *error = std::string("fork: ") + std::strerror(errno);
+    *error = term::SystemCallFailed("fork", errno);
     return false;
   }
   if (pid == 0) {

@@ -12,6 +12,7 @@
 
 #include "server/request_fields.h"
 #include "server/stop_signals.h"
+#include "term/system_message.h"
 
 namespace server {
 
@@ -178,7 +179,7 @@ bool HttpServer::Listen(unsigned port, std::string* error) {
   if (!ec) call = "bind", state_->acceptor.bind(endpoint, ec);
   if (!ec) call = "listen", state_->acceptor.listen(asio::socket_base::max_listen_connections, ec);
   if (ec) {
-    *error = std::string(call) + " 127.0.0.1:" + std::to_string(port) + ": " + ec.message();
+    *error = term::CallFailed(std::string(call) + " 127.0.0.1:" + std::to_string(port), term::ErrorCodeMessage(ec));
     return false;
   }
   return true;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "stage/child_process.h"
+#include "stage/process.h"
 #include "studio/problem.h"
 #include "server/play_tests.h"
 #include "stage/stage.h"

@@ -3,9 +3,8 @@
 #include <errno.h>
 #include <sys/random.h>
 
-#include <cstring>
-
 #include "server/random_bytes.h"
+#include "term/system_message.h"
 
 namespace server {
 
@@ -16,7 +15,7 @@ bool SystemRandomBytes(std::size_t count, std::string* out, std::string* error) 
     const ssize_t n = getrandom(&(*out)[done], count - done, 0);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      *error = std::string("getrandom: ") + std::strerror(errno);
+      *error = term::SystemCallFailed("getrandom", errno);
       return false;
     }
     done += static_cast<std::size_t>(n);

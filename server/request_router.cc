@@ -7,6 +7,7 @@
 
 #include "studio/page_files.h"
 #include "term/encoding.h"
+#include "text/text.h"
 
 namespace server {
 
@@ -19,15 +20,6 @@ constexpr char kJson[] = "application/json; charset=utf-8";
 constexpr char kHtml[] = "text/html; charset=utf-8";
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  return true;
-}
 
 // Compares secrets in a time that does not depend on where they differ.
 bool SameSecret(std::string_view given, std::string_view secret) {
@@ -170,14 +162,14 @@ std::variant<HttpResponse, Admitted> RequestRouter::CheckHeader(const HttpReques
   const std::string port = std::to_string(port_);
 
   // A page of another site that a rebound name led here sends its own name.
-  if (!EqualsIgnoringCase(request.host, "127.0.0.1:" + port) && !EqualsIgnoringCase(request.host, "localhost:" + port))
+  if (!text::EqualsIgnoringAsciiCase(request.host, "127.0.0.1:" + port) && !text::EqualsIgnoringAsciiCase(request.host, "localhost:" + port))
     return ErrorAnswer(421, "wrong_host", lang, api);
-  if (EqualsIgnoringCase(request.fetch_site, "cross-site")) return ErrorAnswer(403, "cross_site", lang, api);
+  if (text::EqualsIgnoringAsciiCase(request.fetch_site, "cross-site")) return ErrorAnswer(403, "cross_site", lang, api);
   if (!target_ok) return ErrorAnswer(400, "bad_path", lang, api);
   // A body the server could not read as it was meant: only "chunked" of the
   // transfer codings, and no content coding.
-  if ((!request.transfer_encoding.empty() && !EqualsIgnoringCase(request.transfer_encoding, "chunked")) ||
-      (!request.content_encoding.empty() && !EqualsIgnoringCase(request.content_encoding, "identity")))
+  if ((!request.transfer_encoding.empty() && !text::EqualsIgnoringAsciiCase(request.transfer_encoding, "chunked")) ||
+      (!request.content_encoding.empty() && !text::EqualsIgnoringAsciiCase(request.content_encoding, "identity")))
     return ErrorAnswer(501, "unsupported_encoding", lang, api);
   if (request.method != "GET" && request.method != "POST") {
     HttpResponse refusal = ErrorAnswer(405, "bad_method", lang, api);

@@ -9,9 +9,11 @@
 #include <system_error>
 #include <thread>
 
+#include "stage/process.h"
 #include "store/game_names.h"
 #include "store/run_directory.h"
 #include "term/encoding.h"
+#include "term/system_message.h"
 
 namespace stage {
 
@@ -98,7 +100,8 @@ bool Stage::Make(const std::string& run_dir, const std::string& program, const s
       CopyConfig(config, path_ / "config", ec);
   }
   if (ec) {
-    *error = u8"无法准备临时目录 " + term::Utf8FromArgument(term::TextFromPath(path_)) + ": " + ec.message();
+    *error = u8"无法准备临时目录 " + term::Utf8FromArgument(term::TextFromPath(path_)) + ": " +
+             term::ErrorCodeMessage(ec);
     Remove();
     return false;
   }

@@ -72,18 +72,10 @@ class Stage {
 void RemoveAbandonedStages();
 
 // Makes a stage with this program, runs its copy with `args`, and removes
-// the stage again, also after an interrupt (RunProgram). Stages that earlier
-// runs left are removed first. Returns the copy's exit status, or -1 with
-// `error` filled (UTF-8).
+// the stage again, also after an interrupt (RunProgram, stage/process.h).
+// Stages that earlier runs left are removed first. Returns the copy's exit
+// status, or -1 with `error` filled (UTF-8).
 int RunFromStage(const std::string& run_dir, const std::string& library_dir, bool in_place,
                  const std::vector<std::string>& args, std::string* error);
-
-// Platform part: runs `program` (a path, or a bare name searched on the
-// PATH) with `args` (not including the program itself) on this process's
-// standard streams and waits; the exit status, or -1 when it could not be
-// started. An interrupt meanwhile (Ctrl-C, a request to terminate, the
-// console or terminal closing) ends the program but not this process before
-// the program has ended, so that the caller can clean up after it.
-int RunProgram(const std::string& program, const std::vector<std::string>& args);
 
 }  // namespace stage

@@ -1,77 +1,13 @@
-// Natively: spawn (searching PATH for a bare name) and wait with the
-// interrupt signals passed on to the program; the stage lock is a file lock.
+// Natively: the stage lock is a file lock.
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 
 #include "stage/stage.h"
 
 namespace stage {
-namespace {
-
-constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
-
-volatile sig_atomic_t g_program = 0;
-
-// Ctrl-C in a terminal reaches the program by itself (it is in our process
-// group); a signal sent to this process alone is passed on.
-void PassOn(int signal) {
-  if (g_program > 0) kill(static_cast<pid_t>(g_program), signal);
-}
-
-}  // namespace
-
-int RunProgram(const std::string& program, const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-
-  // The interrupts wait while the program starts, so that none is lost
-  // between the start and the moment PassOn knows the program.
-  sigset_t interrupts, before;
-  sigemptyset(&interrupts);
-  for (int s : kInterrupts) sigaddset(&interrupts, s);
-  sigprocmask(SIG_BLOCK, &interrupts, &before);
-  struct sigaction pass_on {}, old[3];
-  pass_on.sa_handler = PassOn;
-  sigemptyset(&pass_on.sa_mask);
-  for (int i = 0; i < 3; ++i) sigaction(kInterrupts[i], &pass_on, &old[i]);
-
-  // The program starts with the usual signal mask and handlers.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setsigmask(&attributes, &before);
-  posix_spawnattr_setsigdefault(&attributes, &interrupts);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  pid_t pid = 0;
-  // posix_spawnp reports a program that cannot be started (not on the PATH,
-  // say) as its own failure, not as the child's exit status.
-  const bool started = posix_spawnp(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ) == 0;
-  posix_spawnattr_destroy(&attributes);
-  if (started) g_program = pid;
-  sigprocmask(SIG_SETMASK, &before, nullptr);
-
-  int status = 0;
-  bool waited = started;
-  while (started && waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) {
-      waited = false;
-      break;
-    }
-  }
-  g_program = 0;
-  for (int i = 0; i < 3; ++i) sigaction(kInterrupts[i], &old[i], nullptr);
-  if (!waited) return -1;
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-}
 
 bool StageLock::Hold(const std::filesystem::path& file) {
   // Locked under another name first and then renamed, so that nobody sees

@@ -4,8 +4,6 @@
 namespace store {
 namespace {
 
-char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // True when `file_name`, a name of the file's text, is `name` (code page 936).
 bool IsNamed(const ProfileLayout& layout, std::string_view file_name, std::string_view name) {
   if (!layout.utf8()) return SameProfileName(file_name, name);
@@ -45,7 +43,7 @@ bool SameProfileName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size();) {
     if (!text::IsLeadByte(a[i]) || i + 1 == a.size()) {
-      if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+      if (text::FoldAscii(a[i]) != text::FoldAscii(b[i])) return false;
       ++i;
     } else {
       if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
@@ -58,17 +56,14 @@ bool SameProfileName(std::string_view a, std::string_view b) {
 std::string ProfileNameKey(std::string_view name) {
   std::string key(name);
   for (std::size_t i = 0; i < key.size(); i += text::IsLeadByte(key[i]) && i + 1 < key.size() ? 2 : 1)
-    key[i] = FoldAscii(key[i]);
+    key[i] = text::FoldAscii(key[i]);
   return key;
 }
 
 bool SameNameInFile(std::string_view a, std::string_view b, bool utf8) {
   if (!utf8) return SameProfileName(a, b);
   // In UTF-8 every byte below 0x80 is a character of its own.
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-  return true;
+  return text::EqualsIgnoringAsciiCase(a, b);
 }
 
 int FindProfileSection(const ProfileLayout& layout, std::string_view section) {

@@ -24,15 +24,25 @@ text::Text MainConfigPath() { return MainConfigPathBelow(text::View(RunDirectory
 
 text::Text StoryPath(std::string_view story_name) { return StoryPathBelow(text::View(RunDirectory()), story_name); }
 
-text::Text MainConfigPathBelow(std::string_view run_dir) {
-  return text::Concat({run_dir, text::View(NativeFileName(text::Concat({kConfigRoot, "\\", kMainConfigName})))});
-}
+text::Text MainConfigPathBelow(std::string_view run_dir) { return MainConfigIn(text::View(ConfigRootBelow(run_dir))); }
 
 text::Text StoryPathBelow(std::string_view run_dir, std::string_view story_name) {
+  return StoryFileIn(text::View(ConfigRootBelow(run_dir)), story_name);
+}
+
+text::Text ConfigRootBelow(std::string_view run_dir) {
+  return text::Concat({run_dir, text::View(NativeFileName(kConfigRoot))});
+}
+
+text::Text MainConfigIn(std::string_view config_root) {
+  return text::Concat({config_root, text::View(NativeFileName(text::Concat({"\\", kMainConfigName})))});
+}
+
+text::Text StoryFileIn(std::string_view config_root, std::string_view story_name) {
   if (!IsSafeStoryName(story_name)) return text::Text();
-  const text::Text native = NativeFileName(text::Concat({kConfigRoot, "\\", story_name, kStorySuffix}));
+  const text::Text native = NativeFileName(text::Concat({"\\", story_name, kStorySuffix}));
   if (native.empty()) return text::Text();
-  return text::Concat({run_dir, text::View(native)});
+  return text::Concat({config_root, text::View(native)});
 }
 
 text::Text ReadValue(std::string_view file, std::string_view section, std::string_view key) {

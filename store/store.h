@@ -23,6 +23,16 @@ text::Text StoryPath(std::string_view story_name);
 text::Text MainConfigPathBelow(std::string_view run_dir);
 text::Text StoryPathBelow(std::string_view run_dir, std::string_view story_name);
 
+// The parts the paths above are made of, for the tools that are given a
+// configuration root itself. All in the platform's file-name form, a folder
+// without a trailing separator:
+// the configuration root config\Veldrin below a run directory;
+text::Text ConfigRootBelow(std::string_view run_dir);
+// the main configuration file in a configuration root;
+text::Text MainConfigIn(std::string_view config_root);
+// the story file of a story name in a configuration root, empty as StoryPath.
+text::Text StoryFileIn(std::string_view config_root, std::string_view story_name);
+
 // The value of `key` in `section` of `file`: leading bytes 0x01-0x20 of all
 // three are skipped first, and an empty name gives the empty text without
 // opening the file. At most 10239 bytes; an empty value reads as missing

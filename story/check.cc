@@ -13,6 +13,7 @@
 #include "term/encoding.h"
 #include "store/game_names.h"
 #include "story/full_width.h"
+#include "story/report_messages.h"
 
 namespace story {
 namespace {
@@ -28,19 +29,18 @@ std::size_t CharactersEnd(std::string_view gbk, std::size_t from, std::size_t ch
 // and the other control characters. Bytes that begin no character show as
 // "\xNN" (term::ShowGbk).
 std::string Visible(std::string_view gbk, Language language) {
-  const bool zh = language == Language::kChinese;
   std::string out;
   for (std::size_t i = 0; i < gbk.size();) {
     const std::size_t n = term::GbkCharSize(gbk, i);
     const unsigned char c = static_cast<unsigned char>(gbk[i]);
     if (gbk.substr(i, n) == kFullWidthSpace) {
-      out += zh ? u8"［全角空格］" : "[full-width space]";
+      out += ReportText("full_width_space", language);
     } else if (c == '\t') {
-      out += zh ? u8"［Tab］" : "[tab]";
+      out += ReportText("tab", language);
     } else if (c < 0x20 || c == 0x7F) {
       char code[8];
       std::snprintf(code, sizeof code, "0x%02X", c);
-      out += (zh ? u8"［" : "[") + std::string(code) + (zh ? u8"］" : "]");
+      out += ReportText("control", language, {code});
     } else {
       out += term::ShowGbk(gbk.substr(i, n));
     }
@@ -305,15 +305,13 @@ std::string ShowUtf8Character(std::string_view bytes, std::size_t offset, Langua
   char code[16];
   if (n == 0) {
     std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(bytes[offset]));
-    return language == Language::kChinese ? u8"不是 UTF-8 的字节“" + std::string(code) + u8"”"
-                                          : "the byte " + std::string(code) + ", which is no UTF-8,";
+    return ReportText("not_utf8", language, {code});
   }
   // The code point, so that a character that shows as nothing is still seen.
   std::uint32_t point = static_cast<unsigned char>(bytes[offset]) & (0xFF >> (n + 1));
   for (std::size_t k = 1; k < n; ++k) point = (point << 6) | (static_cast<unsigned char>(bytes[offset + k]) & 0x3F);
   std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(point));
-  return (language == Language::kChinese ? u8"“" : "\"") + std::string(bytes.substr(offset, n)) +
-         (language == Language::kChinese ? u8"”（" : "\" (") + code + (language == Language::kChinese ? u8"）" : ")");
+  return ReportText("utf8_character", language, {std::string(bytes.substr(offset, n)), code});
 }
 
 std::vector<Diagnostic> CheckStory(const std::string& file, std::string_view bytes, Language language,
@@ -407,7 +405,7 @@ std::vector<Diagnostic> CheckMainConfig(const std::string& file, std::string_vie
       }
       // The members as the start plugin splits the list: by characters, so
       // the second byte of a two-byte character never separates.
-      for (const text::Text& member : text::Split(k.read, store::kAdminSeparator))
+      for (const text::Text& member : text::Split(k.Read(), store::kAdminSeparator))
         if (member.empty() || text::View(member).find_first_of(" \t") != std::string_view::npos)
           r.Add(k.line, "W203", {r.Shown(k.name), r.Quoted(text::View(member))});
     }

@@ -1,7 +1,7 @@
 // The table of the checker's messages, and the filling of a row's text.
 #include "story/check_messages.h"
 
-#include <stdexcept>
+#include "term/messages.h"
 
 namespace story {
 namespace {
@@ -130,42 +130,6 @@ const std::vector<MessageRow> kMessages = {
      "leads nowhere"},
 };
 
-const MessageRow& Row(std::string_view key) {
-  for (const MessageRow& row : kMessages)
-    if (key == row.key) return row;
-  throw std::logic_error("no checker message " + std::string(key));
-}
-
-std::vector<std::string_view> Names(std::string_view values) {
-  std::vector<std::string_view> names;
-  while (!values.empty()) {
-    const std::size_t space = values.find(' ');
-    names.push_back(values.substr(0, space));
-    values.remove_prefix(space == std::string_view::npos ? values.size() : space + 1);
-  }
-  return names;
-}
-
-// `text` with each {name} of `names` replaced by the value at the same place.
-std::string Fill(std::string_view text, const std::vector<std::string_view>& names,
-                 const std::vector<std::string>& values) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t close = text[i] == '{' ? text.find('}', i) : std::string_view::npos;
-    if (close == std::string_view::npos) {
-      out += text[i++];
-      continue;
-    }
-    const std::string_view name = text.substr(i + 1, close - i - 1);
-    std::size_t n = 0;
-    while (n < names.size() && names[n] != name) ++n;
-    if (n == names.size()) throw std::logic_error("no value {" + std::string(name) + "}");
-    out += values[n];
-    i = close + 1;
-  }
-  return out;
-}
-
 }  // namespace
 
 const std::vector<MessageRow>& MessageTable() { return kMessages; }
@@ -186,11 +150,9 @@ const char* SeverityName(Severity severity) {
 
 Diagnostic MakeDiagnostic(const std::string& file, int line, std::string_view key, Language language,
                           const std::vector<std::string>& values) {
-  const MessageRow& row = Row(key);
-  const std::vector<std::string_view> names = Names(row.values);
-  if (names.size() != values.size()) throw std::logic_error("wrong number of values for " + std::string(key));
+  const MessageRow& row = term::FindMessage(kMessages, key);
   return {file, line < 1 ? 1 : line, row.severity, std::string(CodeOf(key)),
-          Fill(language == Language::kChinese ? row.zh : row.en, names, values)};
+          term::FillMessage({row.key, row.values, row.zh, row.en}, language, values)};
 }
 
 std::string FormatDiagnostic(const Diagnostic& d) {

@@ -1,6 +1,7 @@
-// The checker's message table: every row fills its texts with exactly the
-// values it names, its code's letter is its severity, and the operator
-// guide's list of codes has the same codes with the same severities.
+// The checker's message tables: every row fills its texts with exactly the
+// values it names, a diagnostic's code letter is its severity, and the
+// operator guide's list of codes has the same codes with the same
+// severities.
 #include "story/check_messages.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+
+#include "story/report_messages.h"
 
 namespace story {
 namespace {
@@ -51,6 +54,15 @@ TEST(CheckMessages, FillsTheValuesInTheirOrder) {
   EXPECT_EQ("E111", MakeDiagnostic("a.ini", 1, "E111/root", Language::kChinese, {"[2]"}).code);
   EXPECT_THROW(MakeDiagnostic("a.ini", 1, "W011", Language::kEnglish, {"\"k\""}), std::logic_error);
   EXPECT_THROW(MakeDiagnostic("a.ini", 1, "W999", Language::kEnglish), std::logic_error);
+}
+
+// The report's words beside the diagnostics: the same for their table.
+TEST(ReportMessages, EveryRowIsWellFormed) {
+  std::set<std::string> keys;
+  for (const term::Message& row : ReportMessages()) {
+    EXPECT_TRUE(keys.insert(row.key).second) << row.key << " twice";
+    EXPECT_EQ("", term::RowFault(row));
+  }
 }
 
 // The guide lists each code in a row "| CODE | severity | meaning |".

@@ -2,11 +2,13 @@
 #include <nlohmann/json.hpp>
 
 #include "story/check.h"
+#include "story/report_messages.h"
 #include "term/encoding.h"
 
 namespace story {
 namespace {
 
+std::string Num(std::size_t n) { return std::to_string(n); }
 
 void Walk(const Story& story, const StoryNode& node, std::vector<const StoryNode*>* leaves) {
   if (node.kind == NodeKind::kEnding || node.kind == NodeKind::kDeadEnd) {
@@ -74,59 +76,36 @@ nlohmann::ordered_json JsonChoices(const StoryNode& node) {
 }  // namespace
 
 std::vector<std::string> FormatSummary(const std::string& file, const Story& story, Language language) {
-  const bool zh = language == Language::kChinese;
+  const auto say = [language](std::string_view key, const std::vector<std::string>& values = {}) {
+    return ReportText(key, language, values);
+  };
   const Figures f = Count(story);
   std::vector<std::string> lines;
-  lines.push_back(zh ? file + u8" 的摘要：节点 " + std::to_string(f.nodes) + u8" 个（含开头 [1]），能到达 " +
-                           std::to_string(f.reached) + u8" 个，结局 " + std::to_string(f.endings) + u8" 个，死亡 " +
-                           std::to_string(f.deaths) + u8" 个"
-                     : "summary of " + file + ": " + std::to_string(f.nodes) + " nodes (the root [1] included), " +
-                           std::to_string(f.reached) + " reachable, " + std::to_string(f.endings) + " endings, " +
-                           std::to_string(f.deaths) + " deaths");
-  if (f.deepest != nullptr)
-    lines.push_back(zh ? u8"最深路径：" + std::to_string(f.deepest->depth) + u8" 步，到 [" + term::ShowGbk(f.deepest->path) + "]"
-                       : "deepest path: " + std::to_string(f.deepest->depth) + " choices, to [" + term::ShowGbk(f.deepest->path) + "]");
+  lines.push_back(say("summary", {file, Num(f.nodes), Num(f.reached), Num(f.endings), Num(f.deaths)}));
+  if (f.deepest != nullptr) lines.push_back(say("deepest", {Num(f.deepest->depth), term::ShowGbk(f.deepest->path)}));
   if (f.longest != nullptr)
-    lines.push_back(zh ? u8"最长剧情：" + std::to_string(f.longest_characters) + u8" 字，在 [" + term::ShowGbk(f.longest->path) +
-                             u8"] 第 " + std::to_string(f.longest->text_line) + u8" 行"
-                       : "longest text: " + std::to_string(f.longest_characters) + " characters, in [" +
-                             term::ShowGbk(f.longest->path) + "] on line " + std::to_string(f.longest->text_line));
-  lines.push_back(zh ? u8"每条路径（从 [1] 起的选择）：" : "every path (the choices from [1]):");
-  for (const StoryNode* leaf : Leaves(story)) {
-    const bool ending = leaf->kind == NodeKind::kEnding;
-    lines.push_back(std::string("  ") + (zh ? (ending ? u8"结局" : u8"死亡") : (ending ? "ending" : "death ")) + "  " +
-                    ChoiceList(*leaf) + "  [" + term::ShowGbk(leaf->path) + "] " +
-                    (zh ? u8"第 " + std::to_string(leaf->text_line) + u8" 行" : "line " + std::to_string(leaf->text_line)));
-  }
+    lines.push_back(
+        say("longest", {Num(f.longest_characters), term::ShowGbk(f.longest->path), Num(f.longest->text_line)}));
+  lines.push_back(say("paths"));
+  for (const StoryNode* leaf : Leaves(story))
+    lines.push_back(say(leaf->kind == NodeKind::kEnding ? "path_to_ending" : "path_to_death",
+                        {ChoiceList(*leaf), term::ShowGbk(leaf->path), Num(leaf->text_line)}));
   const StoryNode* shortest = ShortestEnding(story);
-  if (shortest != nullptr)
-    lines.push_back(zh ? u8"最短的结局路径：" + ChoiceList(*shortest) + u8"（" + std::to_string(shortest->depth) + u8" 步）"
-                       : "shortest path to an ending: " + ChoiceList(*shortest) + " (" +
-                             std::to_string(shortest->depth) + " choices)");
-  else
-    lines.push_back(zh ? u8"没有任何路径到达结局" : "no path reaches an ending");
+  lines.push_back(shortest != nullptr ? say("shortest", {ChoiceList(*shortest), Num(shortest->depth)})
+                                      : say("no_ending"));
   return lines;
 }
 
 std::string FormatClean(const std::string& file, const Story* story, const ConfigFigures* config,
                         const std::vector<Diagnostic>& diagnostics, Language language) {
-  const bool zh = language == Language::kChinese;
-  const std::string notes = std::to_string(Notes(diagnostics));
   std::string holds;
   if (story != nullptr) {
     const Figures f = Count(*story);
-    holds = zh ? u8"节点 " + std::to_string(f.nodes) + u8" 个，结局 " + std::to_string(f.endings) + u8" 个，死亡 " +
-                     std::to_string(f.deaths) + u8" 个；"
-               : std::to_string(f.nodes) + " nodes, " + std::to_string(f.endings) + " endings, " +
-                     std::to_string(f.deaths) + " deaths; ";
+    holds = ReportText("story_holds", language, {Num(f.nodes), Num(f.endings), Num(f.deaths)});
   } else if (config != nullptr) {
-    holds = zh ? u8"有管理列表的群 " + std::to_string(config->groups) + u8" 个，正在玩的群 " +
-                     std::to_string(config->playing) + u8" 个；"
-               : std::to_string(config->groups) + " groups with administrators, " + std::to_string(config->playing) +
-                     " playing now; ";
+    holds = ReportText("config_holds", language, {Num(config->groups), Num(config->playing)});
   }
-  return zh ? file + u8"：没有错误或警告（" + holds + u8"提示 " + notes + u8" 条）"
-            : file + ": no errors or warnings (" + holds + notes + " notes)";
+  return ReportText("clean", language, {file, holds, Num(Notes(diagnostics))});
 }
 
 std::string FormatJson(const std::string& file, const std::vector<Diagnostic>& diagnostics, const Story* story) {

@@ -40,7 +40,7 @@ Story BuildStory(const ProfileView& file) {
   for (const ProfileSection& s : file.sections) {
     if (file.Find(s.name) != &s) continue;
     const ProfileKey* text = file.FindKey(s, store::kTextKey);
-    sections.push_back({s.name, text != nullptr ? std::string_view(text->read) : std::string_view(), s.line,
+    sections.push_back({s.name, text != nullptr ? text->Read() : std::string_view(), s.line,
                         text != nullptr ? text->line : 0});
   }
   return BuildStory(file.Read(store::kRootSection, store::kStartKey), file.Read(store::kRootSection, store::kEndingKey),

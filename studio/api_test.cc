@@ -374,6 +374,10 @@ TEST_F(ApiTest, TheMainConfigurationFileLosesNothingToAGameAtTheSameTime) {
   EXPECT_EQ(Progress("10002"), "12");
 }
 
+TEST(StudioMessages, EveryRowNamesExactlyItsValues) {
+  for (const term::Message& row : StudioMessages()) EXPECT_EQ(term::RowFault(row), "") << row.key;
+}
+
 // A rename of ours that does something between the real rename and the
 // return: the kill of a process right after a file is in place, or a
 // player's step. Plain functions, as the table holds them.

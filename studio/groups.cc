@@ -26,7 +26,8 @@ Groups ReadGroups(const std::string& main_config) {
   const story::ProfileSection* admin = view.Find(store::kAdminSection);
   if (admin != nullptr)
     for (const story::ProfileKey& k : admin->keys)
-      if (k.has_value && view.FindKey(*admin, k.name) == &k) groups.admins.push_back({k.name, k.read, k.line});
+      if (k.has_value && view.FindKey(*admin, k.name) == &k)
+        groups.admins.push_back({k.name, std::string(k.Read()), k.line});
   for (const story::ProfileSection& s : view.sections) {
     if (&s == admin || view.Find(s.name) != &s) continue;
     const std::string story = view.Read(s.name, store::kStoryKey);

@@ -1,110 +1,91 @@
-// The studio's messages, one row per code: Chinese and English, with {1},
-// {2}, … for the values of the problem. The API's refusals, the files', and
-// the server's own (its access checks and the playtests).
-#include <cstddef>
-#include <string_view>
-
+// The studio's messages, one row per code: the names of the problem's values
+// in their order, and the text in Chinese and English with {name} where a
+// value goes. The API's refusals, the files', and the server's own (its
+// access checks and the playtests).
 #include "studio/problem.h"
+
+#include "term/messages.h"
 
 namespace studio {
 namespace {
 
-struct Message {
-  const char* code;
-  const char* chinese;
-  const char* english;
-};
-
-constexpr Message kMessages[] = {
-    {"no_such_node", u8"故事里没有节点 [{1}]", "the story has no node [{1}]"},
-    {"not_a_path", u8"[{1}] 不是故事里的路径：路径从 1 开始，每个选项一个字", "[{1}] is no path of the story: paths begin with 1, one character per choice"},
-    {"root", u8"[1] 是故事的开头，不能删除、移动或互换", "[1] is the start of the story: it cannot be deleted, moved or swapped"},
-    {"text_line_break", u8"文本里有换行：插件只读到换行之前，一段文本必须写在同一行", "the text holds a line break: the plugins read only up to it, a text must stay on one line"},
-    {"text_zero_byte", u8"文本里有零字节：插件只读到它之前", "the text holds a zero byte: the plugins read only up to it"},
-    {"text_too_long", u8"文本有 {1} 字节（GBK），插件最多只读前 10239 字节", "the text has {1} bytes in GBK: the plugins read at most the first 10239"},
-    {"text_not_gbk", u8"“{1}”在 GBK 里没有：插件显示不了它", "\"{1}\" has no GBK form: the plugins cannot show it"},
-    {"tenth_child", u8"[{1}] 已经有选项 1 到 9：第十个选项要打“10”，和先选 1 再选 0 是同一条路径", "[{1}] has choices 1 to 9 already: a tenth is typed \"10\", the same path as choosing 1 and then 0"},
-    {"choice_zero", u8"[{1}] 以 0 结尾：选项只能是 1 到 9", "[{1}] ends in 0: choices are 1 to 9"},
-    {"choice_not_digit", u8"[{1}] 不以 1 到 9 结尾：这里的选项只能是 1 到 9", "[{1}] does not end in 1 to 9: choices here are 1 to 9"},
-    {"target_exists", u8"[{1}] 已经存在", "[{1}] exists already"},
-    {"target_parent_missing", u8"[{1}] 的上一层 [{2}] 不存在", "[{2}], the node above [{1}], does not exist"},
-    {"into_own_subtree", u8"不能把 [{1}] 移到它自己下面的 [{2}]", "[{1}] cannot move to [{2}], which lies below it"},
-    {"same_place", u8"[{1}] 已经在那里", "[{1}] is there already"},
-    {"nested", u8"[{1}] 和 [{2}] 一个在另一个下面，不能互换", "[{1}] and [{2}] lie one below the other: they cannot swap"},
-    {"not_written_back", u8"改动后读出来的和要写的不一样，所以没有改（请报告这个问题）", "the change would not read back as written, so nothing was changed (please report this)"},
-    {"file_utf8", u8"文件存成了没有 BOM 的 UTF-8：插件按 GBK 读，读到的是乱码；先用 veldrin check --fix-encoding 转成 GBK", "the file is UTF-8 without a byte order mark: the plugins read it as GBK and get garbled text; convert it with veldrin check --fix-encoding first"},
-    {"file_utf16", u8"文件是 UTF-16：这里只能看不能改；请在编辑器里另存为 GBK", "the file is UTF-16: it can be read here but not edited; save it as GBK in an editor"},
-    {"file_not_gbk", u8"第 {1} 行不是有效的 GBK：这里只能看不能改，免得改坏它", "line {1} is not valid GBK: the file can be read here but not edited, so that nothing is spoilt"},
-    {"file_zero_byte", u8"第 {1} 行有零字节：这里只能看不能改", "line {1} holds a zero byte: the file can be read here but not edited"},
-    {"file_repeated_section", u8"节 [{1}] 出现了两次（第 {2} 行和第 {3} 行），插件只读第一个：先在编辑器里合并它们，这里只能看不能改", "section [{1}] appears twice (lines {2} and {3}) and the plugins read only the first: merge them in an editor first; it can be read here but not edited"},
-    {"no_such_story", u8"没有故事“{1}”（配置目录里没有 {1}.ini）", "there is no story \"{1}\" ({1}.ini is not in the configuration folder)"},
-    {"unsafe_name", u8"故事名“{1}”会离开配置目录，插件也不会读它", "the story name \"{1}\" leaves the configuration folder; the plugins refuse it too"},
-    {"bad_story_name", u8"故事名“{1}”里有控制字符（比如零字节或换行）：不能用作故事名", "the story name \"{1}\" holds a control character (a zero byte or a line break, say): it cannot name a story"},
-    {"main_config_not_story", u8"“{1}”是主配置文件（生存配置.ini），不是故事", "\"{1}\" is the main configuration file (生存配置.ini), not a story"},
-    {"outside_root", u8"故事“{1}”经过链接指到了配置目录外面：工作室只读写配置目录里的文件", "the story \"{1}\" leads through a link out of the configuration folder: the studio reads and writes only files inside it"},
-    {"read_only", u8"{1} 是只读的：工作室不会替换它，文件保持原样；要保存，先去掉它的只读属性", "{1} is read-only: the studio does not replace it, and it is as it was; to save, make it writable first"},
-    {"save_finished", u8"上次保存“{1}”时工作室被打断了：故事已经写好，这次启动时把 {2} 个群的进度也写好了", "the last save of \"{1}\" was interrupted: the story had been written, and this start wrote the progress of {2} group(s) too"},
-    {"save_not_begun", u8"上次保存“{1}”时工作室被打断了，故事文件还没有写：它保持原样，没保存的改动在草稿里", "the last save of \"{1}\" was interrupted before the story was written: the file is as it was, and the unsaved edits are in the draft"},
-    {"save_superseded", u8"上次保存“{1}”时工作室被打断了，之后故事文件又被别的程序改过：群的进度没有动，请检查一下", "the last save of \"{1}\" was interrupted, and the file was changed by another program since: the groups were left as they are; please check them"},
-    {"group_not_written", u8"故事“{1}”已经保存，但群 {2} 的进度（{3}）没有写进主配置文件；工作室下次启动时会再试", "the story \"{1}\" was saved, but the progress of group {2} ({3}) was not written to the main configuration file; the studio tries again at its next start"},
-    {"file_missing", u8"文件 {1} 不存在", "the file {1} does not exist"},
-    {"not_a_file", u8"{1} 不是文件", "{1} is not a file"},
-    {"not_story_file", u8"{1} 不是插件会读的故事文件（配置文件夹里的“故事名.ini”），改了也不会写回它", "{1} is not a story file the plugins would read (NAME.ini in the configuration folder), so an edit could not be written back to it"},
-    {"read_failed", u8"读不了 {1}：{2}", "cannot read {1}: {2}"},
-    {"write_failed", u8"写 {1} 失败（{2}）：{3}；文件保持原样", "writing {1} failed ({2}): {3}; the file is as it was"},
-    {"changed_on_disk", u8"“{1}”在你打开之后被别的程序改过了：重新载入（放弃这里的改动），还是用这里的版本覆盖它？", "\"{1}\" was changed on disk since you opened it: reload it (dropping the edits here), or overwrite it with the version here?"},
-    {"no_draft", u8"“{1}”没有草稿", "\"{1}\" has no draft"},
-    {"draft_pending", u8"“{1}”有上次没保存的草稿：先选择恢复还是丢弃它", "\"{1}\" has a draft of unsaved edits from before: restore or discard it first"},
-    {"nothing_to_undo", u8"没有可以撤销的改动", "nothing to undo"},
-    {"nothing_to_redo", u8"没有可以重做的改动", "nothing to redo"},
-    {"bad_group", u8"群号“{1}”不能用：不能是空的，不能有换行、“=”、“[”、“]”，两头不能有空格", "the group \"{1}\" cannot be used: it must not be empty or hold a line break, \"=\", \"[\" or \"]\", or blanks at its ends"},
-    {"stale", u8"页面上的故事不是最新的（现在是第 {1} 版）：请重新载入页面", "the page shows an older state of the story (it is at revision {1} now): reload the page"},
-    {"bad_json", u8"请求不是有效的 JSON 对象", "the request is not a valid JSON object"},
-    {"bad_field", u8"请求缺少“{1}”，或者它的类型不对", "the request lacks \"{1}\" or it has the wrong type"},
-    {"unknown_op", u8"不认识的操作“{1}”", "unknown operation \"{1}\""},
-    {"not_found", u8"这个地址上什么都没有", "there is nothing at this address"},
-    {"bad_method", u8"这里不接受这种请求方法", "this method is not allowed here"},
-    {"wrong_host", u8"只接受发往 127.0.0.1 或 localhost 的请求", "only requests to 127.0.0.1 or localhost are served"},
-    {"cross_site", u8"拒绝来自其他网站的请求", "requests from other sites are refused"},
-    {"wrong_origin", u8"修改请求必须来自工作室自己的页面", "changes must come from the studio's own page"},
-    {"unauthorized", u8"请打开 veldrin studio 打印的地址（带 token 的那个）",
+constexpr term::Message kMessages[] = {
+    {"no_such_node", "path", u8"故事里没有节点 [{path}]", "the story has no node [{path}]"},
+    {"not_a_path", "path", u8"[{path}] 不是故事里的路径：路径从 1 开始，每个选项一个字", "[{path}] is no path of the story: paths begin with 1, one character per choice"},
+    {"root", "", u8"[1] 是故事的开头，不能删除、移动或互换", "[1] is the start of the story: it cannot be deleted, moved or swapped"},
+    {"text_line_break", "", u8"文本里有换行：插件只读到换行之前，一段文本必须写在同一行", "the text holds a line break: the plugins read only up to it, a text must stay on one line"},
+    {"text_zero_byte", "", u8"文本里有零字节：插件只读到它之前", "the text holds a zero byte: the plugins read only up to it"},
+    {"text_too_long", "bytes", u8"文本有 {bytes} 字节（GBK），插件最多只读前 10239 字节", "the text has {bytes} bytes in GBK: the plugins read at most the first 10239"},
+    {"text_not_gbk", "text", u8"“{text}”在 GBK 里没有：插件显示不了它", "\"{text}\" has no GBK form: the plugins cannot show it"},
+    {"tenth_child", "path", u8"[{path}] 已经有选项 1 到 9：第十个选项要打“10”，和先选 1 再选 0 是同一条路径", "[{path}] has choices 1 to 9 already: a tenth is typed \"10\", the same path as choosing 1 and then 0"},
+    {"choice_zero", "path", u8"[{path}] 以 0 结尾：选项只能是 1 到 9", "[{path}] ends in 0: choices are 1 to 9"},
+    {"choice_not_digit", "path", u8"[{path}] 不以 1 到 9 结尾：这里的选项只能是 1 到 9", "[{path}] does not end in 1 to 9: choices here are 1 to 9"},
+    {"target_exists", "path", u8"[{path}] 已经存在", "[{path}] exists already"},
+    {"target_parent_missing", "path parent", u8"[{path}] 的上一层 [{parent}] 不存在", "[{parent}], the node above [{path}], does not exist"},
+    {"into_own_subtree", "from to", u8"不能把 [{from}] 移到它自己下面的 [{to}]", "[{from}] cannot move to [{to}], which lies below it"},
+    {"same_place", "path", u8"[{path}] 已经在那里", "[{path}] is there already"},
+    {"nested", "a b", u8"[{a}] 和 [{b}] 一个在另一个下面，不能互换", "[{a}] and [{b}] lie one below the other: they cannot swap"},
+    {"not_written_back", "", u8"改动后读出来的和要写的不一样，所以没有改（请报告这个问题）", "the change would not read back as written, so nothing was changed (please report this)"},
+    {"file_utf8", "", u8"文件存成了没有 BOM 的 UTF-8：插件按 GBK 读，读到的是乱码；先用 veldrin check --fix-encoding 转成 GBK", "the file is UTF-8 without a byte order mark: the plugins read it as GBK and get garbled text; convert it with veldrin check --fix-encoding first"},
+    {"file_utf16", "", u8"文件是 UTF-16：这里只能看不能改；请在编辑器里另存为 GBK", "the file is UTF-16: it can be read here but not edited; save it as GBK in an editor"},
+    {"file_not_gbk", "line", u8"第 {line} 行不是有效的 GBK：这里只能看不能改，免得改坏它", "line {line} is not valid GBK: the file can be read here but not edited, so that nothing is spoilt"},
+    {"file_zero_byte", "line", u8"第 {line} 行有零字节：这里只能看不能改", "line {line} holds a zero byte: the file can be read here but not edited"},
+    {"file_repeated_section", "section first again", u8"节 [{section}] 出现了两次（第 {first} 行和第 {again} 行），插件只读第一个：先在编辑器里合并它们，这里只能看不能改", "section [{section}] appears twice (lines {first} and {again}) and the plugins read only the first: merge them in an editor first; it can be read here but not edited"},
+    {"no_such_story", "story", u8"没有故事“{story}”（配置目录里没有 {story}.ini）", "there is no story \"{story}\" ({story}.ini is not in the configuration folder)"},
+    {"unsafe_name", "story", u8"故事名“{story}”会离开配置目录，插件也不会读它", "the story name \"{story}\" leaves the configuration folder; the plugins refuse it too"},
+    {"bad_story_name", "story", u8"故事名“{story}”里有控制字符（比如零字节或换行）：不能用作故事名", "the story name \"{story}\" holds a control character (a zero byte or a line break, say): it cannot name a story"},
+    {"main_config_not_story", "story", u8"“{story}”是主配置文件（生存配置.ini），不是故事", "\"{story}\" is the main configuration file (生存配置.ini), not a story"},
+    {"outside_root", "story", u8"故事“{story}”经过链接指到了配置目录外面：工作室只读写配置目录里的文件", "the story \"{story}\" leads through a link out of the configuration folder: the studio reads and writes only files inside it"},
+    {"read_only", "file", u8"{file} 是只读的：工作室不会替换它，文件保持原样；要保存，先去掉它的只读属性", "{file} is read-only: the studio does not replace it, and it is as it was; to save, make it writable first"},
+    {"save_finished", "story groups", u8"上次保存“{story}”时工作室被打断了：故事已经写好，这次启动时把 {groups} 个群的进度也写好了", "the last save of \"{story}\" was interrupted: the story had been written, and this start wrote the progress of {groups} group(s) too"},
+    {"save_not_begun", "story", u8"上次保存“{story}”时工作室被打断了，故事文件还没有写：它保持原样，没保存的改动在草稿里", "the last save of \"{story}\" was interrupted before the story was written: the file is as it was, and the unsaved edits are in the draft"},
+    {"save_superseded", "story", u8"上次保存“{story}”时工作室被打断了，之后故事文件又被别的程序改过：群的进度没有动，请检查一下", "the last save of \"{story}\" was interrupted, and the file was changed by another program since: the groups were left as they are; please check them"},
+    {"group_not_written", "story group move", u8"故事“{story}”已经保存，但群 {group} 的进度（{move}）没有写进主配置文件；工作室下次启动时会再试", "the story \"{story}\" was saved, but the progress of group {group} ({move}) was not written to the main configuration file; the studio tries again at its next start"},
+    {"file_missing", "file", u8"文件 {file} 不存在", "the file {file} does not exist"},
+    {"not_a_file", "file", u8"{file} 不是文件", "{file} is not a file"},
+    {"not_story_file", "file", u8"{file} 不是插件会读的故事文件（配置文件夹里的“故事名.ini”），改了也不会写回它", "{file} is not a story file the plugins would read (NAME.ini in the configuration folder), so an edit could not be written back to it"},
+    {"read_failed", "file reason", u8"读不了 {file}：{reason}", "cannot read {file}: {reason}"},
+    {"write_failed", "file call reason", u8"写 {file} 失败（{call}）：{reason}；文件保持原样", "writing {file} failed ({call}): {reason}; the file is as it was"},
+    {"changed_on_disk", "story", u8"“{story}”在你打开之后被别的程序改过了：重新载入（放弃这里的改动），还是用这里的版本覆盖它？", "\"{story}\" was changed on disk since you opened it: reload it (dropping the edits here), or overwrite it with the version here?"},
+    {"no_draft", "story", u8"“{story}”没有草稿", "\"{story}\" has no draft"},
+    {"draft_pending", "story", u8"“{story}”有上次没保存的草稿：先选择恢复还是丢弃它", "\"{story}\" has a draft of unsaved edits from before: restore or discard it first"},
+    {"nothing_to_undo", "", u8"没有可以撤销的改动", "nothing to undo"},
+    {"nothing_to_redo", "", u8"没有可以重做的改动", "nothing to redo"},
+    {"bad_group", "group", u8"群号“{group}”不能用：不能是空的，不能有换行、“=”、“[”、“]”，两头不能有空格", "the group \"{group}\" cannot be used: it must not be empty or hold a line break, \"=\", \"[\" or \"]\", or blanks at its ends"},
+    {"stale", "revision", u8"页面上的故事不是最新的（现在是第 {revision} 版）：请重新载入页面", "the page shows an older state of the story (it is at revision {revision} now): reload the page"},
+    {"bad_json", "", u8"请求不是有效的 JSON 对象", "the request is not a valid JSON object"},
+    {"bad_field", "field", u8"请求缺少“{field}”，或者它的类型不对", "the request lacks \"{field}\" or it has the wrong type"},
+    {"unknown_op", "op", u8"不认识的操作“{op}”", "unknown operation \"{op}\""},
+    {"not_found", "", u8"这个地址上什么都没有", "there is nothing at this address"},
+    {"bad_method", "", u8"这里不接受这种请求方法", "this method is not allowed here"},
+    {"wrong_host", "", u8"只接受发往 127.0.0.1 或 localhost 的请求", "only requests to 127.0.0.1 or localhost are served"},
+    {"cross_site", "", u8"拒绝来自其他网站的请求", "requests from other sites are refused"},
+    {"wrong_origin", "", u8"修改请求必须来自工作室自己的页面", "changes must come from the studio's own page"},
+    {"unauthorized", "", u8"请打开 veldrin studio 打印的地址（带 token 的那个）",
      "open the address that veldrin studio printed (the one with the token)"},
-    {"bad_request", u8"请求格式不对", "the request is malformed"},
-    {"bad_path", u8"路径不对", "the path is not valid"},
-    {"too_large", u8"请求太大", "the request is too large"},
-    {"header_too_large", u8"请求头太大", "the request header is too large"},
-    {"timeout", u8"请求没有在限定时间内到达", "the request did not arrive in time"},
-    {"unsupported_encoding", u8"请求的正文用了不支持的编码（只接受 chunked 分块，不接受压缩）",
+    {"bad_request", "", u8"请求格式不对", "the request is malformed"},
+    {"bad_path", "", u8"路径不对", "the path is not valid"},
+    {"too_large", "", u8"请求太大", "the request is too large"},
+    {"header_too_large", "", u8"请求头太大", "the request header is too large"},
+    {"timeout", "", u8"请求没有在限定时间内到达", "the request did not arrive in time"},
+    {"unsupported_encoding", "", u8"请求的正文用了不支持的编码（只接受 chunked 分块，不接受压缩）",
      "the request's body uses an encoding that is not supported (only chunked transfer, no compression)"},
-    {"unknown_session", u8"没有这个试玩（可能已经结束）", "there is no such playtest (it may have ended)"},
-    {"bad_line", u8"一次只能发一行", "send one line at a time"},
-    {"playtest_failed", u8"无法开始试玩：{1}", "the playtest could not start: {1}"},
-    {"playtest_ended", u8"试玩进程结束了", "the playtest process ended"},
-    {"playtest_silent", u8"试玩进程没有及时回答，已经结束它（插件是否弹出了错误框？）",
+    {"unknown_session", "", u8"没有这个试玩（可能已经结束）", "there is no such playtest (it may have ended)"},
+    {"bad_line", "", u8"一次只能发一行", "send one line at a time"},
+    {"playtest_failed", "reason", u8"无法开始试玩：{reason}", "the playtest could not start: {reason}"},
+    {"playtest_ended", "", u8"试玩进程结束了", "the playtest process ended"},
+    {"playtest_silent", "", u8"试玩进程没有及时回答，已经结束它（插件是否弹出了错误框？）",
      "the playtest process did not answer in time and was ended (did a plugin show an error box?)"},
-    {"internal", u8"内部错误：{1}（请报告这个问题）", "internal error: {1} (please report this)"},
+    {"internal", "reason", u8"内部错误：{reason}（请报告这个问题）", "internal error: {reason} (please report this)"},
 };
 
 }  // namespace
 
 std::string Describe(const Problem& problem, Language language) {
-  const char* pattern = nullptr;
-  for (const Message& m : kMessages)
-    if (problem.code == m.code) pattern = language == Language::kChinese ? m.chinese : m.english;
-  if (pattern == nullptr) return problem.code;
-  std::string out;
-  for (std::string_view p(pattern); !p.empty();) {
-    if (p.size() >= 3 && p[0] == '{' && p[2] == '}' && p[1] >= '1' && p[1] <= '9') {
-      const std::size_t index = static_cast<std::size_t>(p[1] - '1');
-      if (index < problem.args.size()) out += problem.args[index];
-      p.remove_prefix(3);
-    } else {
-      out += p[0];
-      p.remove_prefix(1);
-    }
-  }
-  return out;
+  return term::FillMessage(term::FindMessage(kMessages, problem.code), language, problem.args);
 }
+
+term::MessageRows StudioMessages() { return {kMessages, sizeof kMessages / sizeof kMessages[0]}; }
 
 Language LanguageOf(const std::map<std::string, std::string>& query) {
   const auto lang = query.find("lang");

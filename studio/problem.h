@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "term/language.h"
+#include "term/messages.h"
 
 namespace studio {
 
@@ -14,11 +15,15 @@ using term::Language;
 
 struct Problem {
   std::string code;               // "target_exists", …
-  std::vector<std::string> args;  // UTF-8, in the order of the message's {1}, {2}, …
+  std::vector<std::string> args;  // UTF-8, in the order of its message's values
 };
 
-// The message for the operator, in `language`.
+// The message for the operator, in `language`. A code without a message, or
+// the wrong number of values, is a fault of the program: std::logic_error.
 std::string Describe(const Problem& problem, Language language);
+
+// The table of the messages, for its own tests.
+term::MessageRows StudioMessages();
 
 // The language a request asks for: English with "lang=en" in its query,
 // else Chinese.

@@ -5,13 +5,9 @@
 #include <algorithm>
 
 #include "store/game_names.h"
-#include "store/profile_lines.h"
-
-#include "store/profile.h"
 #include "store/profile_layout.h"
-#include "store/profile_read.h"
+#include "store/profile_lines.h"
 #include "studio/path_rules.h"
-#include "text/text.h"
 #include "story/check.h"
 #include "term/encoding.h"
 
@@ -23,12 +19,6 @@ std::size_t Offset(std::string_view whole, std::string_view part) {
 }
 
 bool IsComment(const store::ProfileKeyLine& key) { return !key.name.empty() && key.name[0] == ';'; }
-
-std::string InGbk(bool utf8, std::string_view v) {
-  std::string out;
-  if (utf8 && term::Utf8ToGbk(v, &out)) return out;
-  return std::string(v);
-}
 
 char QuoteOf(std::string_view value) {
   if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0]) return value[0];
@@ -87,7 +77,7 @@ std::size_t NextSectionBegins(const store::ProfileLayout& layout, std::size_t in
 }
 
 DocumentKey KeyOf(const store::ProfileLayout& layout, const store::ProfileKeyLine& k, std::size_t offset) {
-  DocumentKey key;
+  DocumentKey key{story::ValueOf(layout, k)};
   key.line_begin = offset + k.span.begin;
   key.line_end = offset + k.span.end;
   key.line_next = offset + k.span.next;
@@ -95,14 +85,7 @@ DocumentKey KeyOf(const store::ProfileLayout& layout, const store::ProfileKeyLin
   key.value_begin = offset + Offset(layout.text, k.value);
   key.value_end = key.value_begin + k.value.size();
   key.quote = QuoteOf(k.value);
-  const text::Text whole = store::ProfileReadResult(layout, k, k.value.size() + 1);
-  key.value.assign(whole.data(), whole.size());
   key.line = k.line;
-  if (key.value.size() >= store::kProfileBufferSize - 1) {
-    const text::Text read = store::ProfileReadResult(layout, k, store::kProfileBufferSize);
-    key.cut = read.size() != whole.size();
-    if (key.cut) key.read.assign(read.data(), read.size());
-  }
   return key;
 }
 
@@ -130,12 +113,12 @@ void StoryDocument::Parse() {
   const std::size_t at = text_offset_;  // where the text's offsets lie in the file
   const KeyNames names(utf8_);
   sections_.reserve(layout.sections.size());
-  first_.reserve(layout.sections.size());
+  first_.Reserve(layout.sections.size());
   std::size_t previous_end = NextSectionBegins(layout, 0, layout.text.size());
   for (std::size_t i = 1; i < layout.sections.size(); ++i) {
     const store::ProfileSection& s = layout.sections[i];
     DocumentSection section;
-    section.name = InGbk(utf8_, s.name);
+    section.name = story::InGbk(layout, s.name);
     section.line = s.line;
     section.name_begin = at + Offset(layout.text, s.name);
     section.name_end = section.name_begin + s.name.size();
@@ -149,7 +132,7 @@ void StoryDocument::Parse() {
     section.content_end = at + content_end;
     ReadKeys(layout, s, names, at, &section);
     previous_end = end;
-    if (!section.name.empty()) first_.emplace(store::ProfileNameKey(section.name), sections_.size());
+    first_.Add(section.name, sections_.size());
     sections_.push_back(std::move(section));
   }
 }
@@ -163,8 +146,8 @@ const DocumentKey* DocumentSection::Key(std::string_view name) const {
 }
 
 const DocumentSection* StoryDocument::Find(std::string_view name) const {
-  const auto found = first_.find(store::ProfileNameKey(name));
-  return found != first_.end() ? &sections_[found->second] : nullptr;
+  const std::size_t found = first_.Find(name);
+  return found != std::string_view::npos ? &sections_[found] : nullptr;
 }
 
 std::vector<const DocumentSection*> StoryDocument::Subtree(std::string_view prefix) const {

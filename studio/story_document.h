@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "story/profile_view.h"
 #include "studio/problem.h"
 
 namespace studio {
@@ -26,20 +26,15 @@ struct Splice {
 // the splices that undo them.
 std::vector<Splice> ApplySplices(std::string* text, std::vector<Splice> splices);
 
-// A key line the plugins read. Offsets count from the first byte of the
+// A key line the plugins read, with its value as a read returns it (value,
+// and Read() as the read cuts it). Offsets count from the first byte of the
 // file.
-struct DocumentKey {
+struct DocumentKey : story::KeyValue {
   std::size_t line_begin = 0, line_end = 0, line_next = 0;  // the line, its break up to line_next
   bool has_value = false;                                   // the line has "=": the value is
   std::size_t value_begin = 0, value_end = 0;               // [value_begin, value_end)
-  char quote = 0;     // the value stands in matching quotes of this kind
-  std::string value;  // GBK, as a read returns it (never cut)
+  char quote = 0;  // the value stands in matching quotes of this kind
   int line = 0;
-
-  // The value as the plugins' read returns it: cut when it is too long.
-  std::string_view Read() const { return cut ? std::string_view(read) : std::string_view(value); }
-  bool cut = false;
-  std::string read;  // when cut
 };
 
 struct DocumentSection {
@@ -99,7 +94,7 @@ class StoryDocument {
   bool utf8_ = false;
   std::size_t text_offset_ = 0;  // the byte order mark
   std::vector<DocumentSection> sections_;
-  std::unordered_map<std::string, std::size_t> first_;  // by store::ProfileNameKey
+  story::FirstSections first_;
   std::optional<Problem> readonly_;
 };
 

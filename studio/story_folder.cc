@@ -11,6 +11,7 @@
 #include "store/durable_file.h"
 #include "store/file_name.h"
 #include "store/game_names.h"
+#include "store/store.h"
 #include "store/story_name.h"
 #include "term/system_message.h"
 #include "term/encoding.h"
@@ -60,7 +61,7 @@ std::optional<Problem> MakeFolders(const std::string& file, const std::string& r
   std::error_code ec;
   const fs::path folder = term::PathFromText(file).parent_path();
   fs::create_directories(folder, ec);
-  if (ec) return Problem{"write_failed", {Shown(term::TextFromPath(folder)), "mkdir", ec.message()}};
+  if (ec) return Problem{"write_failed", {Shown(term::TextFromPath(folder)), "mkdir", term::ErrorCodeMessage(ec)}};
   const fs::path top = term::PathFromText(root);
   for (fs::path f = folder; !f.empty() && f != top && f.has_relative_path(); f = f.parent_path()) {
     fs::permissions(f, fs::perms::owner_all, fs::perm_options::replace, ec);
@@ -106,12 +107,12 @@ Problem WriteProblem(const std::string& path, const store::SystemError& error) {
   return {"write_failed", {Shown(path), error.call, term::SystemMessage(error.code)}};
 }
 
-StoryFolder::StoryFolder(std::string run_dir) : StoryFolder(ForRoot(run_dir + Native(store::kConfigRoot))) {}
+StoryFolder::StoryFolder(std::string run_dir) : StoryFolder(ForRoot(Text(store::ConfigRootBelow(run_dir)))) {}
 
 StoryFolder StoryFolder::ForRoot(std::string root) {
   StoryFolder folder;
   folder.root_ = std::move(root);
-  folder.main_config_ = folder.root_ + Native(std::string("\\") + store::kMainConfigName);
+  folder.main_config_ = Text(store::MainConfigIn(folder.root_));
   return folder;
 }
 
@@ -140,10 +141,9 @@ std::variant<std::string, Problem> StoryFolder::StoryPath(std::string_view name)
   const std::string shown = term::ShowGbk(name);
   for (char c : name)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return Problem{"bad_story_name", {shown}};
-  if (!store::IsSafeStoryName(name)) return Problem{"unsafe_name", {shown}};
-  const std::string native = Native("\\" + std::string(name) + store::kStorySuffix);
-  if (native.empty()) return Problem{"unsafe_name", {shown}};
-  const std::string path = root_ + native;
+  // Empty for a name the plugins refuse, or one with no file name here.
+  const std::string path = Text(store::StoryFileIn(root_, name));
+  if (path.empty()) return Problem{"unsafe_name", {shown}};
   const fs::path real = RealPath(term::PathFromText(path)), root = RealPath(term::PathFromText(root_));
   std::error_code ec;
   if (real == RealPath(term::PathFromText(main_config_)) || fs::equivalent(real, term::PathFromText(main_config_), ec))

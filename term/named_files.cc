@@ -3,7 +3,6 @@
 #include "term/named_files.h"
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +10,7 @@
 
 #include "term/encoding.h"
 #include "term/native_path.h"
+#include "term/system_message.h"
 
 namespace term {
 
@@ -34,7 +34,7 @@ InputFile ReadInputFile(const std::string& path) {
   if (!in) {
     const int error = errno;
     file.problem = error == EACCES ? InputProblem::kDenied : InputProblem::kOther;
-    file.reason = Utf8FromArgument(error != 0 ? std::strerror(error) : ec ? ec.message() : "open failed");
+    file.reason = error != 0 ? ErrnoMessage(error) : ec ? ErrorCodeMessage(ec) : "open failed";
     return file;
   }
   try {
@@ -64,7 +64,8 @@ bool WriteOutputFile(const std::string& path, std::string_view bytes, std::strin
   std::ofstream out(native, std::ios::binary | std::ios::trunc);
   if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (out && out.flush()) return true;
-  *reason = Utf8FromArgument(errno != 0 ? std::strerror(errno) : "write failed");
+  const int error = errno;
+  *reason = error != 0 ? ErrnoMessage(error) : "write failed";
   return false;
 }
 

@@ -1,6 +1,10 @@
-// On Windows: FormatMessageW, in the system's language, as UTF-8.
+// On Windows: FormatMessageW, in the system's language, as UTF-8; the C
+// runtime's strerror in the ANSI code page, converted.
 #include <windows.h>
 
+#include <cstring>
+
+#include "term/encoding.h"
 #include "term/system_message.h"
 
 namespace term {
@@ -18,6 +22,12 @@ std::string SystemMessage(int code) {
   LocalFree(wide);
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ')) out.pop_back();
   return out.empty() ? "error " + std::to_string(code) : out;
+}
+
+std::string ErrnoMessage(int code) { return Utf8FromArgument(std::strerror(code)); }
+
+std::string SystemCallFailed(std::string_view call, int code) {
+  return CallFailed(call, SystemMessage(code) + " (" + std::to_string(code) + ")");
 }
 
 }  // namespace term

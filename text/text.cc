@@ -6,12 +6,10 @@
 namespace text {
 namespace {
 
-char FoldCase(char b) { return (b >= 'A' && b <= 'Z') ? static_cast<char>(b + ('a' - 'A')) : b; }
-
 bool MatchesAt(std::string_view t, std::size_t i, std::string_view s, bool ignore_case) {
   for (std::size_t j = 0; j < s.size(); ++j) {
     const char a = t[i + j], b = s[j];
-    if (ignore_case ? FoldCase(a) != FoldCase(b) : a != b) return false;
+    if (ignore_case ? FoldAscii(a) != FoldAscii(b) : a != b) return false;
   }
   return true;
 }

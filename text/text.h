@@ -28,6 +28,19 @@ inline bool IsLeadByte(char b) { return static_cast<unsigned char>(b) >= 0x80; }
 // Bytes of the character at `at`: a lead byte with a byte after it makes two.
 inline std::size_t CharSize(std::string_view t, std::size_t at) { return IsLeadByte(t[at]) && at + 1 < t.size() ? 2 : 1; }
 
+// An ASCII letter A-Z as its lower-case form; every other byte as it is.
+// The one case folding of the game's names and of the protocols' words: it
+// never depends on the locale.
+inline char FoldAscii(char b) { return b >= 'A' && b <= 'Z' ? static_cast<char>(b - 'A' + 'a') : b; }
+
+// True when `a` and `b` are the same bytes once FoldAscii has folded each.
+inline bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+  return true;
+}
+
 // Number of bytes.
 std::int32_t Length(std::string_view t);
 

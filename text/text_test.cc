@@ -33,6 +33,23 @@ TEST(Concat, JoinsInOrderAndSkipsEmptyParts) {
   EXPECT_BYTES("", Concat({"", ""}));
 }
 
+TEST(EqualsIgnoringAsciiCase, FoldsOnlyAsciiLetters) {
+  struct Case { std::string_view a, b; bool expected; };
+  const Case cases[] = {
+      {"", "", true},
+      {"Content-Length:", "content-length:", true},
+      {"abc", "abcd", false},
+      {"AZ", "az", true},
+      {"@", "`", false},  // the bytes next to the letters do not fold
+      {"[", "{", false},
+      {"_", "\x7F", false},
+      {"\xC1", "\xE1", false},       // nor bytes of 0x80 or more
+      {"\xB0" "A", "\xB0" "a", true},  // a byte-wise fold: second bytes too
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.expected, EqualsIgnoringAsciiCase(c.a, c.b)) << Hex(c.a) << "vs " << Hex(c.b);
+}
+
 TEST(Find, FollowsTheCharacterWalk) {
   struct Case { std::string_view t, s; std::int32_t start; bool fold; std::int32_t expected; };
   const Case cases[] = {

@@ -7,9 +7,8 @@
 #include <fstream>
 #include <memory>
 
-#include "store/file_name.h"
 #include "store/profile_lines.h"
-#include "store/game_names.h"
+#include "store/store.h"
 #include "story/check.h"
 #include "tools/commands.h"
 #include "term/console.h"
@@ -123,9 +122,9 @@ int RunCheck(const CheckOptions& o) {
       // configuration root.
       const std::string root = term::TextFromPath(term::PathFromText(o.config).parent_path());
       const story::StoryReader read_story = [&root](std::string_view name) -> std::optional<std::string> {
-        const text::Text native = store::NativeFileName(std::string("\\") + std::string(name) + store::kStorySuffix);
-        if (native.empty()) return std::nullopt;
-        term::InputFile story = term::ReadInputFile((root.empty() ? "." : root) + std::string(native.data(), native.size()));
+        const text::Text path = store::StoryFileIn(root.empty() ? "." : root, name);
+        if (path.empty()) return std::nullopt;
+        term::InputFile story = term::ReadInputFile(std::string(path.data(), path.size()));
         if (story.problem != term::InputProblem::kNone) return std::nullopt;
         return std::move(story.bytes);
       };

@@ -10,8 +10,10 @@
 #include "tools/commands.h"
 #include "term/console.h"
 #include "term/named_files.h"
+#include "term/native_path.h"
+#include "term/system_message.h"
 #include "story/map.h"
-#include "stage/stage.h"
+#include "stage/process.h"
 
 namespace tools {
 namespace {
@@ -38,7 +40,8 @@ int DrawSvg(const std::string& dot, const std::string& svg_path) {
       std::filesystem::temp_directory_path(ec) / ("veldrin-map-" + std::to_string(std::random_device()()) + ".dot");
   const std::string dot_file = term::TextFromPath(temporary);
   if (ec || !term::WriteOutputFile(dot_file, dot, &reason)) {
-    term::SayError(u8"无法写出临时文件 " + term::Utf8FromArgument(dot_file) + u8"：" + (ec ? ec.message() : reason) + "\n");
+    term::SayError(u8"无法写出临时文件 " + term::Utf8FromArgument(dot_file) + u8"：" +
+                   (ec ? term::ErrorCodeMessage(ec) : reason) + "\n");
     return 1;
   }
   const int status = stage::RunProgram("dot", {"-Tsvg", "-o", svg_path, dot_file});

@@ -20,6 +20,7 @@
 #include "tools/host_post.h"
 #include "story/check.h"
 #include "term/named_files.h"
+#include "tools/play_messages.h"
 #include "tools/play_transcript.h"
 #include "stage/plugin_library.h"
 #include "stage/stage.h"
@@ -43,14 +44,6 @@ struct PlayOptions {
   bool events = false;  // lines from standard input, events on standard output
 };
 
-constexpr char kHelp[] =
-    u8"  #开始 游戏名    交给 Ostrelle（开始游戏，要管理员）\n"
-    u8"  #选择 2 或 2    交给 Brannick（选择）\n"
-    u8"  /sender 账号    换发言人（试管理员规则）\n"
-    u8"  /group 群号     换群\n"
-    u8"  /state          看本群的存档（进行的游戏、进度、时间）\n"
-    u8"  /quit           退出\n";
-
 // One of the two plugins, with what its info block says about it.
 struct Plugin {
   stage::PluginLibrary library;
@@ -73,7 +66,7 @@ bool LoadPlugin(const std::string& dir, const char* base, Plugin* plugin, Transc
   const std::string path = term::TextFromPath(term::PathFromText(dir) / (std::string(base) + stage::kPluginSuffix));
   std::string error;
   if (!plugin->library.Load(path, &error)) {
-    out->Problem(u8"无法载入插件 " + term::Utf8FromArgument(path) + ": " + term::Utf8FromArgument(error) + "\n");
+    out->Problem(PlayText("plugin_not_loaded", {term::Utf8FromArgument(path), term::Utf8FromArgument(error)}) + "\n");
     return false;
   }
   const char* info = plugin->library.Info();
@@ -117,7 +110,7 @@ bool ReadScript(const std::string& path, std::string* utf8) {
     return false;
   }
   if (ScriptText(file.bytes, utf8)) return true;
-  term::SayError(term::Utf8FromArgument(path) + u8"：既不是 UTF-8 也不是 GBK 文本，请存成其中一种再试\n");
+  term::SayError(PlayText("script_not_text", {term::Utf8FromArgument(path)}) + "\n");
   return false;
 }
 
@@ -129,11 +122,11 @@ class Session {
     store::FixRunDirectory();
     config_ = store::MainConfigPath();
     if (!std::ifstream(config_.c_str()))
-      out_->Problem(u8"注意：运行目录里没有 config/Veldrin/生存配置.ini\n");
+      out_->Problem(PlayText("no_main_config") + "\n");
     const std::string dir = options_.plugins.empty() ? stage::ProgramDirectory() : options_.plugins;
     if (!LoadPlugin(dir, "Ostrelle", &start_, out_) || !LoadPlugin(dir, "Brannick", &step_, out_)) return false;
     for (const Plugin* p : {&start_, &step_})
-      out_->Note(Shown(p->name) + u8"：" + Shown(p->command) + " " + Shown(p->hint) + "\n");
+      out_->Note(PlayText("plugin", {Shown(p->name), Shown(p->command), Shown(p->hint)}) + "\n");
     return true;
   }
 
@@ -142,7 +135,7 @@ class Session {
   bool StartAt(std::string story, const std::string& path) {
     if (story.empty()) story = Read(store::kStoryKey);
     if (story.empty()) {
-      out_->Problem(u8"--from 需要 --story 游戏名（这个群还没有在玩的游戏）\n");
+      out_->Problem(PlayText("from_needs_story") + "\n");
       return false;
     }
     Write(store::kStoryKey, story);
@@ -150,11 +143,11 @@ class Session {
     Write(store::kTimeKey, "");
     const text::Text node = store::ReadValue(text::View(store::StoryPath(story)), path, store::kTextKey);
     if (node.empty()) {
-      out_->Problem(u8"游戏 " + Shown(story) + u8" 里没有节点 [" + Shown(path) + u8"]\n");
+      out_->Problem(PlayText("no_such_node", {Shown(story), Shown(path)}) + "\n");
       return false;
     }
     // The node's text is what the step plugin replied on reaching it.
-    out_->Note(u8"从 [" + Shown(path) + u8"] 开始：\n");
+    out_->Note(PlayText("from_node", {Shown(path)}) + "\n");
     out_->Reply(node.c_str());
     return true;
   }
@@ -165,7 +158,7 @@ class Session {
     if (echo) out_->Note("> " + line + "\n");
     std::string gbk;
     if (!term::Utf8ToGbk(line, &gbk)) {
-      out_->Problem(u8"这一行有 GBK 里没有的字，没有发出\n");
+      out_->Problem(PlayText("line_not_gbk") + "\n");
       ++undelivered_;
       return true;
     }
@@ -180,7 +173,7 @@ class Session {
       }
     }
     if (target == &step_ && gbk[0] == '#' && gbk.compare(0, step_.command.size(), step_.command) != 0) {
-      out_->Refused(u8"（没有插件用这个命令）\n");
+      out_->Refused(PlayText("no_such_command") + "\n");
       ++undelivered_;
       return true;
     }
@@ -200,7 +193,7 @@ class Session {
   // The lines that reached no plugin.
   int undelivered() const { return undelivered_; }
 
-  std::string Prompt() const { return u8"群 " + Shown(options_.group) + u8" · " + Shown(options_.sender) + " > "; }
+  std::string Prompt() const { return PlayText("prompt", {Shown(options_.group), Shown(options_.sender)}); }
 
   static Session* current_;
 
@@ -213,15 +206,16 @@ class Session {
     if (word == "/quit") return false;
     if (word == "/sender" && !arg.empty()) {
       options_.sender = arg;
-      out_->Note(u8"发言人改为 " + Shown(arg) + "\n");
+      out_->Note(PlayText("sender_changed", {Shown(arg)}) + "\n");
     } else if (word == "/group" && !arg.empty()) {
       options_.group = arg;
-      out_->Note(u8"群改为 " + Shown(arg) + "\n");
+      out_->Note(PlayText("group_changed", {Shown(arg)}) + "\n");
     } else if (word == "/state") {
-      out_->Note(u8"进行的游戏=" + Shown(Read(store::kStoryKey)) + u8"  进度=" + Shown(Read(store::kProgressKey)) +
-                 u8"  时间=" + Shown(Read(store::kTimeKey)) + "\n");
+      out_->Note(PlayText("state", {Shown(Read(store::kStoryKey)), Shown(Read(store::kProgressKey)),
+                                    Shown(Read(store::kTimeKey))}) +
+                 "\n");
     } else {
-      out_->Note(kHelp);
+      out_->Note(PlayText("help") + "\n");
     }
     return true;
   }
@@ -283,7 +277,7 @@ int RunPlay(const PlayOptions& options, const Args& whole) {
     return 0;
   }
   if (options.script.empty()) {
-    term::Say(u8"输入 /help 看命令，/quit 退出\n");
+    term::Say(PlayText("welcome") + "\n");
     for (;;) {
       term::Say(session.Prompt());
       if (!term::ReadTerminalLine(&line) || !session.Handle(line, false)) return 0;
@@ -297,17 +291,17 @@ int RunPlay(const PlayOptions& options, const Args& whole) {
   // A scripted walk that did not reach the plugins must not pass for one
   // that did.
   if (session.undelivered() == 0) return 0;
-  term::SayError(u8"脚本里有 " + std::to_string(session.undelivered()) + u8" 行没有交给任何插件\n");
+  term::SayError(PlayText("undelivered", {std::to_string(session.undelivered())}) + "\n");
   return 1;
 }
 
 // An option whose text the plugins get: given in the terminal's encoding (on
 // Windows the ANSI code page), kept as GBK.
-CLI::Option* AddGbkOption(CLI::App* app, const char* name, std::string* gbk, const char* description) {
+CLI::Option* AddGbkOption(CLI::App* app, const char* name, std::string* gbk, const std::string& description) {
   return app->add_option_function<std::string>(
       name,
       [gbk, name](const std::string& argument) {
-        if (!term::GbkFromArgument(argument, gbk)) throw CLI::ValidationError(name, u8"有 GBK 里没有的字");
+        if (!term::GbkFromArgument(argument, gbk)) throw CLI::ValidationError(name, PlayText("not_gbk_option"));
       },
       description);
 }
@@ -316,19 +310,19 @@ CLI::Option* AddGbkOption(CLI::App* app, const char* name, std::string* gbk, con
 
 Command AddPlayCommand(CLI::App& program, const Args& whole) {
   auto o = std::make_shared<PlayOptions>();
-  CLI::App* play = program.add_subcommand("play", u8"在控制台里试玩：载入两个真插件，把输入的每一行当成群消息");
-  play->add_option("--dir", o->dir, u8"机器人主程序的文件夹（在它的游戏文件的副本上试玩）")->type_name(u8"运行目录");
+  CLI::App* play = program.add_subcommand("play", PlayText("command"));
+  play->add_option("--dir", o->dir, PlayText("dir"))->type_name(PlayText("dir_type"));
   // The program adds its own --plugins when it runs again from a stage.
-  play->add_option("--plugins", o->plugins, u8"从这个文件夹载入两个插件（默认：veldrin 所在的文件夹）")
-      ->type_name(u8"插件目录")
+  play->add_option("--plugins", o->plugins, PlayText("plugins"))
+      ->type_name(PlayText("plugins_type"))
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  AddGbkOption(play, "--group", &o->group, u8"群号（默认 10001）")->type_name(u8"群号");
-  AddGbkOption(play, "--sender", &o->sender, u8"发言人账号（默认 20001）")->type_name(u8"账号");
-  play->add_option("--script", o->script, u8"按文件里的步骤走，一行一条消息（- 表示标准输入）")->type_name(u8"文件|-");
-  play->add_flag("--no-pause", o->no_pause, u8"每次选择前清掉本群的“时间”，不用等两秒");
-  CLI::Option* from = AddGbkOption(play, "--from", &o->from, u8"从这个节点开始测")->type_name(u8"节点");
-  AddGbkOption(play, "--story", &o->story, u8"和 --from 一起用：要测的游戏")->type_name(u8"游戏名")->needs(from);
-  play->add_flag("--in-place", o->in_place, u8"直接在运行目录的文件上试玩（会写进真实的生存配置.ini）");
+  AddGbkOption(play, "--group", &o->group, PlayText("group"))->type_name(PlayText("group_type"));
+  AddGbkOption(play, "--sender", &o->sender, PlayText("sender"))->type_name(PlayText("sender_type"));
+  play->add_option("--script", o->script, PlayText("script"))->type_name(PlayText("script_type"));
+  play->add_flag("--no-pause", o->no_pause, PlayText("no_pause"));
+  CLI::Option* from = AddGbkOption(play, "--from", &o->from, PlayText("from"))->type_name(PlayText("from_type"));
+  AddGbkOption(play, "--story", &o->story, PlayText("story"))->type_name(PlayText("story_type"))->needs(from);
+  play->add_flag("--in-place", o->in_place, PlayText("in_place"));
   play->add_flag("--staged", o->staged)->group("");
   // For the studio's playtests: the lines on standard input, the events on
   // standard output, one JSON object a line (tools/play_transcript.h).

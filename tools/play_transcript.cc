@@ -5,6 +5,7 @@
 
 #include "term/console.h"
 #include "term/encoding.h"
+#include "tools/play_messages.h"
 
 namespace tools {
 namespace {
@@ -13,14 +14,14 @@ class Console : public Transcript {
  public:
   void Reply(const char* gbk) override {
     if (gbk == nullptr)
-      term::Say(u8"（无回复）\n");
+      term::Say(PlayText("no_reply") + "\n");
     else if (*gbk == '\0')
-      term::Say(u8"（空回复）\n");
+      term::Say(PlayText("empty_reply") + "\n");
     else
       term::Say(Shown(gbk) + "\n");
   }
   void Post(std::string_view group, std::string_view gbk) override {
-    term::Say(u8"【发到群 " + Shown(group) + u8"】" + Shown(gbk) + "\n");
+    term::Say(PlayText("posted", {Shown(group), Shown(gbk)}) + "\n");
   }
   void Note(std::string_view utf8) override { term::Say(utf8); }
   void Refused(std::string_view utf8) override { term::Say(utf8); }

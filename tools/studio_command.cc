@@ -12,9 +12,8 @@
 #include "server/play_tests.h"
 #include "server/random_bytes.h"
 #include "server/request_router.h"
-#include "store/file_name.h"
-#include "store/game_names.h"
 #include "store/run_directory.h"
+#include "store/store.h"
 #include "studio/api.h"
 #include "tools/commands.h"
 #include "term/console.h"
@@ -25,8 +24,8 @@ namespace tools {
 
 bool IsRunDirectory(const std::string& dir) {
   std::error_code ec;
-  const text::Text root = store::NativeFileName(store::kConfigRoot);
-  return std::filesystem::is_directory(term::PathFromText(dir + std::string(root.data(), root.size())), ec);
+  const text::Text root = store::ConfigRootBelow(dir);
+  return std::filesystem::is_directory(term::PathFromText(std::string(root.data(), root.size())), ec);
 }
 
 namespace {
@@ -64,7 +63,7 @@ int RunStudio(const StudioOptions& options) {
 
   server::HttpServer http;
   if (!http.Listen(options.port, &error)) {
-    term::SayError(u8"无法在端口上监听：" + term::Utf8FromArgument(error) + "\n");
+    term::SayError(u8"无法在端口上监听：" + error + "\n");
     return 1;
   }
   studio::Api api(run_dir);
@@ -79,7 +78,7 @@ int RunStudio(const StudioOptions& options) {
   const std::string url = "http://127.0.0.1:" + std::to_string(http.port()) + "/?token=" + token;
   term::Say(u8"veldrin studio：" + term::Utf8FromArgument(run_dir) + "\n" + url + "\n" + u8"按 Ctrl+C 或关闭这个窗口停止。\n");
   if (options.browser && !server::OpenInBrowser(url, &error))
-    term::SayError(u8"没有打开浏览器（" + term::Utf8FromArgument(error) + u8"），请手动打开上面的地址。\n");
+    term::SayError(u8"没有打开浏览器（" + error + u8"），请手动打开上面的地址。\n");
   http.Run(router);
   return 0;
 }

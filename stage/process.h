@@ -1,6 +1,9 @@
-// A child process whose standard input, output and error are pipes of ours:
-// the studio's playtests run in one each, so that whatever ends them ends
-// nothing else.
+// Other programs started from ours, in two ways: a program that runs on our
+// own standard streams while we wait for it (the map's Graphviz, veldrin
+// itself from a stage), and a child process whose standard streams are pipes
+// of ours (the studio's playtests, each in a process of its own, so that
+// whatever ends one ends nothing else). Both take the program and its
+// arguments the same way, and their failures are told in UTF-8.
 #pragma once
 
 #include <chrono>
@@ -10,6 +13,14 @@
 #include <vector>
 
 namespace stage {
+
+// Runs `program` (a path, or a bare name searched on the PATH) with `args`
+// (not including the program itself) on this process's standard streams and
+// waits; the exit status, or -1 when it could not be started. An interrupt
+// meanwhile (Ctrl-C, a request to terminate, the console or terminal
+// closing) ends the program but not this process before the program has
+// ended, so that the caller can clean up after it.
+int RunProgram(const std::string& program, const std::vector<std::string>& args);
 
 class ChildProcess {
  public:

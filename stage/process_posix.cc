@@ -1,14 +1,18 @@
-// Natively: fork and exec with three pipes; poll for the output.
+// Natively: a program run with posix_spawn (searching PATH for a bare name)
+// and waited for with the interrupt signals passed on to it; a child process
+// by fork and exec with three pipes, its output polled.
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
 
-#include "stage/child_process.h"
+#include "stage/process.h"
+#include "term/system_message.h"
 
 namespace stage {
 
@@ -21,7 +25,25 @@ struct ChildProcess::Handles {
 
 namespace {
 
-std::string Reason(const char* call, int error) { return std::string(call) + ": " + std::strerror(error); }
+// The argument vector of exec and spawn: the program, its arguments and a
+// null pointer, pointing into the strings given.
+std::vector<char*> ArgumentVector(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  return argv;
+}
+
+constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
+
+volatile sig_atomic_t g_program = 0;
+
+// Ctrl-C in a terminal reaches the program by itself (it is in our process
+// group); a signal sent to this process alone is passed on.
+void PassOn(int signal) {
+  if (g_program > 0) kill(static_cast<pid_t>(g_program), signal);
+}
 
 void CloseFd(int* fd) {
   if (*fd >= 0) close(*fd);
@@ -43,6 +65,49 @@ bool Drain(int* fd, std::string* to) {
 
 }  // namespace
 
+int RunProgram(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<char*> argv = ArgumentVector(program, args);
+
+  // The interrupts wait while the program starts, so that none is lost
+  // between the start and the moment PassOn knows the program.
+  sigset_t interrupts, before;
+  sigemptyset(&interrupts);
+  for (int s : kInterrupts) sigaddset(&interrupts, s);
+  sigprocmask(SIG_BLOCK, &interrupts, &before);
+  struct sigaction pass_on {}, old[3];
+  pass_on.sa_handler = PassOn;
+  sigemptyset(&pass_on.sa_mask);
+  for (int i = 0; i < 3; ++i) sigaction(kInterrupts[i], &pass_on, &old[i]);
+
+  // The program starts with the usual signal mask and handlers.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setsigmask(&attributes, &before);
+  posix_spawnattr_setsigdefault(&attributes, &interrupts);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  pid_t pid = 0;
+  // posix_spawnp reports a program that cannot be started (not on the PATH,
+  // say) as its own failure, not as the child's exit status.
+  const bool started = posix_spawnp(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ) == 0;
+  posix_spawnattr_destroy(&attributes);
+  if (started) g_program = pid;
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+
+  int status = 0;
+  bool waited = started;
+  while (started && waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) {
+      waited = false;
+      break;
+    }
+  }
+  g_program = 0;
+  for (int i = 0; i < 3; ++i) sigaction(kInterrupts[i], &old[i], nullptr);
+  if (!waited) return -1;
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
 ChildProcess::ChildProcess() : handles_(std::make_unique<Handles>()) {}
 
 ChildProcess::~ChildProcess() {
@@ -63,13 +128,10 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
   int in[2], out[2], err[2], exec_report[2];
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0 ||
       pipe2(exec_report, O_CLOEXEC) != 0) {
-    *error = Reason("pipe2", errno);
+    *error = term::SystemCallFailed("pipe2", errno);
     return false;
   }
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
+  std::vector<char*> argv = ArgumentVector(program, args);
 
   const pid_t pid = fork();
   if (pid == 0) {
@@ -92,7 +154,7 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
   for (int fd : {in[0], out[1], err[1], exec_report[1]}) close(fd);
   if (pid < 0) {
     for (int fd : {in[1], out[0], err[0], exec_report[0]}) close(fd);
-    *error = Reason("fork", fork_error);
+    *error = term::SystemCallFailed("fork", fork_error);
     return false;
   }
   handles_->pid = pid;
@@ -106,7 +168,7 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
   close(exec_report[0]);
   if (n == static_cast<ssize_t>(sizeof failure)) {
     Wait();
-    *error = Reason(("execv " + program).c_str(), failure);
+    *error = term::SystemCallFailed("execv " + program, failure);
     return false;
   }
   return true;
@@ -150,7 +212,7 @@ std::string ChildProcess::Wait() {
   while (got < 0 && errno == EINTR);
   handles_->waited = true;
   if (got < 0)
-    handles_->ending = Reason("waitpid", errno);
+    handles_->ending = term::SystemCallFailed("waitpid", errno);
   else if (WIFEXITED(status))
     handles_->ending = "exit status " + std::to_string(WEXITSTATUS(status));
   else if (WIFSIGNALED(status))

@@ -1,12 +1,16 @@
-// On Windows: CreateProcessA with three anonymous pipes that alone are
-// inherited (a handle list), and no console window; the output is polled
-// with PeekNamedPipe, since anonymous pipes cannot wait with a time-out.
+// On Windows: CreateProcessA with a command line that the C runtime splits
+// back into the arguments given. A program run while we wait shares our
+// console, with a console control handler of ours meanwhile; a child process
+// gets three anonymous pipes that alone are inherited (a handle list) and no
+// console window, its output polled with PeekNamedPipe, since anonymous pipes
+// cannot wait with a time-out.
 #include <windows.h>
 
 #include <cstdio>
 
-#include "stage/child_process.h"
-#include "term/command_line.h"
+#include "stage/process.h"
+#include "term/encoding.h"
+#include "term/system_message.h"
 
 namespace stage {
 
@@ -19,13 +23,42 @@ struct ChildProcess::Handles {
 
 namespace {
 
-std::string Reason(const char* call, DWORD error) {
-  char text[512] = "";
-  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text, sizeof text,
-                 nullptr);
-  std::string reason = std::string(call) + ": " + text;
-  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
-  return reason + " (" + std::to_string(error) + ")";
+// The C runtime splits a command line at blanks outside quotes; 2n
+// backslashes before a quote stand for n, 2n+1 for n and a literal quote,
+// and backslashes elsewhere stand for themselves.
+std::string Quote(const std::string& a) {
+  std::string out = "\"";
+  std::size_t backslashes = 0;
+  for (char c : a) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(backslashes * 2, '\\');
+  return out + "\"";
+}
+
+// The program and its arguments, each quoted, so that the C runtime's
+// splitting gives them back unchanged.
+std::string CommandLine(const std::string& program, const std::vector<std::string>& args) {
+  std::string line = Quote(program);
+  for (const std::string& a : args) line += " " + Quote(a);
+  return line;
+}
+
+// While a program runs: Ctrl-C and Ctrl-Break reach it (it shares our
+// console) and end it, and this process only waits for that. When the console
+// closes (or the user logs off), the system ends this process once the
+// handler returns: the handler waits, so that the thread that ran the
+// program removes what it leaves and ends the process itself.
+BOOL WINAPI OnControl(DWORD event) {
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) return TRUE;
+  Sleep(INFINITE);
+  return TRUE;
 }
 
 void CloseIfOpen(HANDLE* h) {
@@ -67,6 +100,26 @@ bool Drain(HANDLE* pipe, std::string* to, bool* got) {
 
 }  // namespace
 
+int RunProgram(const std::string& program, const std::vector<std::string>& args) {
+  std::string line = CommandLine(program, args);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  // No application name: a bare name such as "dot" is searched like a command.
+  SetConsoleCtrlHandler(OnControl, TRUE);
+  if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+    SetConsoleCtrlHandler(OnControl, FALSE);
+    return -1;
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  SetConsoleCtrlHandler(OnControl, FALSE);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return static_cast<int>(code);
+}
+
 ChildProcess::ChildProcess() : handles_(std::make_unique<Handles>()) {}
 
 ChildProcess::~ChildProcess() {
@@ -85,7 +138,7 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
   HANDLE child_in = nullptr, child_out = nullptr, child_err = nullptr;
   if (!MakePipe(&handles_->in, &child_in, true) || !MakePipe(&handles_->out, &child_out, false) ||
       !MakePipe(&handles_->err, &child_err, false)) {
-    *error = Reason("CreatePipe", GetLastError());
+    *error = term::SystemCallFailed("CreatePipe", static_cast<int>(GetLastError()));
     CloseIfOpen(&child_in);
     CloseIfOpen(&child_out);
     return false;
@@ -108,7 +161,7 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
     startup.lpAttributeList = list;
     flags |= EXTENDED_STARTUPINFO_PRESENT;
   }
-  std::string line = term::WindowsCommandLine(program, args);
+  std::string line = CommandLine(program, args);
   PROCESS_INFORMATION process{};
   const BOOL started = CreateProcessA(program.c_str(), &line[0], nullptr, nullptr, TRUE, flags, nullptr, dir.c_str(),
                                       &startup.StartupInfo, &process);
@@ -116,7 +169,7 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
   if (startup.lpAttributeList != nullptr) DeleteProcThreadAttributeList(list);
   for (HANDLE h : inherited) CloseHandle(h);
   if (!started) {
-    *error = Reason(("CreateProcess " + program).c_str(), start_error);
+    *error = term::SystemCallFailed("CreateProcess " + term::Utf8FromArgument(program), static_cast<int>(start_error));
     return false;
   }
   CloseHandle(process.hThread);
