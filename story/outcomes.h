@@ -24,10 +24,11 @@ namespace story {
 // messages are not steps. A root with no choice 1-9 leaves the group on [1]
 // for ever: such a run never ends, neither way, and takes no step.
 //
-// Every figure is exact up to double rounding and computed in time linear in
-// the size of the tree, without recursion.
+// Every figure is exact up to double rounding (a chance below the least
+// double, an ending behind a thousand halvings, reads as 0) and computed in
+// time linear in the size of the tree, without recursion.
 
-// A node every run-independent figure is kept for: each reached node.
+// The figures of one reached node.
 struct NodeOdds {
   std::string path;  // StoryNode::path
   // The chance that a run comes to this node (the root: 1).
