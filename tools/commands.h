@@ -25,6 +25,7 @@ struct Command {
 Command AddPlayCommand(CLI::App& program, const Args& whole);
 Command AddCheckCommand(CLI::App& program);
 Command AddMapCommand(CLI::App& program);
+Command AddOutcomesCommand(CLI::App& program);
 Command AddStudioCommand(CLI::App& program);
 Command AddEditCommand(CLI::App& program);
 

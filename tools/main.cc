@@ -1,4 +1,4 @@
-// veldrin: the operators' tool for the story plugins: play, check, map, edit, studio.
+// veldrin: the operators' tool for the story plugins: play, check, map, outcomes, edit, studio.
 #include <CLI/CLI.hpp>
 
 #include <exception>
@@ -13,7 +13,7 @@
 namespace {
 
 constexpr char kDescription[] =
-    u8"veldrin —— 故事插件的操作工具：试玩（载入真插件）、检查故事文件和生存配置.ini、画出故事树、"
+    u8"veldrin —— 故事插件的操作工具：试玩（载入真插件）、检查故事文件和生存配置.ini、画出故事树、算出通关和死亡的机会、"
     u8"改动故事的结构、在浏览器里编辑故事（studio；在有 config\\Veldrin 的文件夹里双击 veldrin.exe 也行）";
 
 const std::map<std::string, term::Terminal> kTerminals = {
@@ -38,7 +38,8 @@ int Run(int argc, char** argv) {
 
   const tools::Args whole(argv + 1, argv + argc);
   const tools::Command commands[] = {tools::AddPlayCommand(program, whole), tools::AddCheckCommand(program),
-                                     tools::AddMapCommand(program), tools::AddEditCommand(program),
+                                     tools::AddMapCommand(program), tools::AddOutcomesCommand(program),
+                                     tools::AddEditCommand(program),
                                      tools::AddStudioCommand(program)};
   try {
     program.parse(argc, argv);

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """End-to-end tests of veldrin: play through the real plugin libraries
 (natively, or the Windows program with the real DLLs under Wine) against a
-golden transcript, and the check and map commands as an operator runs them.
+golden transcript, and the check, map, edit and outcomes commands as an
+operator runs them.
 
-Usage: tools_test.py --veldrin PROGRAM --examples DIR [--wine WINE] play NAME|play-script-file|interrupt|check-golden|command-line|unreadable|map-errors|console
+Usage: tools_test.py --veldrin PROGRAM --examples DIR [--wine WINE] play NAME|play-script-file|interrupt|check-golden|command-line|unreadable|map-errors|console|edit|outcomes
        tools_test.py --veldrin PROGRAM --examples DIR check-cli|fix-encoding|map-svg|play-in-place
 """
 import argparse
@@ -327,6 +328,7 @@ def command_line(args):
         (["play", "--help"], 0, b"Usage: veldrin play [OPTIONS]"),
         (["check", "--help"], 0, b"Usage: veldrin check [OPTIONS]"),
         (["map", "--help"], 0, b"Usage: veldrin map [OPTIONS] story"),
+        (["outcomes", "--help"], 0, b"Usage: veldrin outcomes [OPTIONS] story"),
         (["edit", "--help"], 0, b"Usage: veldrin edit [OPTIONS] story operation"),
         (["studio", "--help"], 0, b"Usage: veldrin studio [OPTIONS]"),
         (["edit", "a.ini", "fly", "1"], 2, b"operation"),
@@ -337,6 +339,7 @@ def command_line(args):
         (["check", "--lang", "fr", "a.ini"], 2, b"--lang"),
         (["check"], 2, b"--config"),
         (["map"], 2, b"story"),
+        (["outcomes", "--lang", "fr", "a.ini"], 2, b"--lang"),
         (["map", "a.ini", "--svg"], 2, b"--svg"),
         (["play", "--story", "x"], 2, b"--from"),
         (["--encoding", "latin1", "check", "a.ini"], 2, b"--encoding"),
@@ -391,6 +394,7 @@ def unreadable(args):
         (["check", "--config", "文件夹.ini"], folder, []),
         (["map", "文件夹.ini"], [], folder),
         (["map", "没有.ini"], [], missing),
+        (["outcomes", "文件夹.ini"], [], folder),
         (["play", "--script", "文件夹.ini"], [], folder),
     ]
     with tempfile.TemporaryDirectory() as work:
@@ -588,6 +592,72 @@ def edit(args):
             fail("set_text without its text: status %d %r" % (short.returncode, short.stderr))
 
 
+def outcomes(args):
+    """veldrin outcomes on the bundled example, whose figures were worked out
+    by hand as fractions: per run 5/16 wins (12211 with 1/4, 1111111 and
+    1111211 with 1/32 each), 7/2 steps; a game 11/5 deaths, 56/5 steps and
+    91/5 s (2 * (7/2 - 1) / (5/16) + 11/5). A story no random group wins
+    gives null, not infinity; a file saved as UTF-8 is refused as check
+    reports it. In the terminal's encoding: GBK for veldrin.exe in a pipe."""
+    encoding = "gbk" if args.wine else "utf-8"
+    game = os.path.join(args.examples, "config", "Veldrin")
+
+    def veldrin(directory, *options):
+        result = subprocess.run(program(args) + ["outcomes"] + list(options), cwd=directory, capture_output=True,
+                                timeout=120)
+        return (result.returncode, result.stdout.decode(encoding).replace("\r", ""),
+                result.stderr.decode(encoding).replace("\r", ""))
+
+    def near(a, b):
+        return a is not None and abs(a - b) <= 1e-12 * max(1.0, abs(b))
+
+    status, out, err = veldrin(game, "--json", "迷雾森林.ini")
+    report = json.loads(out)
+    figures = {"win_per_run": 5 / 16, "death_per_run": 11 / 16, "expected_steps_per_run": 7 / 2,
+               "expected_deaths_before_win": 11 / 5, "expected_steps_to_win": 56 / 5, "least_seconds_to_win": 91 / 5}
+    wrong = [k for k, v in figures.items() if not near(report.get(k), v)]
+    if status != 0 or err or report["file"] != "迷雾森林.ini" or report["run_ends"] is not True or wrong:
+        fail("the example's figures %r: status %d\n%s%s" % (wrong, status, out, err))
+    ends = {kind: {e["path"]: e["probability"] for e in report[kind]} for kind in ("endings", "deaths")}
+    wanted = {"endings": {"12211": 1 / 4, "1111111": 1 / 32, "1111211": 1 / 32},
+              "deaths": {"121": 1 / 4, "1112": 1 / 8, "1121": 1 / 8, "11221": 1 / 16, "112221": 1 / 16,
+                         "111112": 1 / 32, "111122": 1 / 32}}
+    if {k: sorted(v) for k, v in ends.items()} != {k: sorted(v) for k, v in wanted.items()} or not all(
+            near(ends[k][p], wanted[k][p]) for k in wanted for p in wanted[k]):
+        fail("endings and deaths: %r" % ends)
+    visits = {n["path"]: n["visit"] for n in report["nodes"]}
+    if len(visits) != 24 or not near(visits["1"], 1) or not near(visits["1221"], 1 / 4) or not near(
+            visits["111121"], 1 / 32):
+        fail("node visits: %r" % visits)
+    deadliest = [(c["from"], c["choice"], c["to"], c["taken_then_death"]) for c in report["deadliest"]]
+    wanted = [("1", "1", "11", 7 / 16), ("1", "2", "12", 1 / 4), ("11", "2", "112", 1 / 4), ("12", "1", "121", 1 / 4),
+              ("11", "1", "111", 3 / 16)]
+    if [d[:3] for d in deadliest] != [w[:3] for w in wanted] or not all(
+            near(d[3], w[3]) for d, w in zip(deadliest, wanted)):
+        fail("deadliest choices: %r" % deadliest)
+
+    status, out, err = veldrin(game, "迷雾森林.ini")
+    for line in ("  通关 31.25%，死亡 68.75%，平均走 3.5 步", "  通关前平均死亡 2.2 次，到通关平均一共走 11.2 步",
+                 "  最短游戏时间：平均 18 秒（每一步都在两秒停顿一过就发，每次死亡插件等一秒）",
+                 "  25%  [121] 小船在急流里撞上礁石翻了，湍急的…",
+                 "  43.75%  [1] 选 1 到 [11]（87.5%）你走进森林，雾气越来越浓。前方分…"):
+        if status != 0 or line not in out.splitlines():
+            fail("no line %r in:\n%s%s" % (line, out, err))
+
+    status, out, err = veldrin(FIXTURES, "--json", "never_ends.ini")
+    report = json.loads(out)
+    nulls = [report[k] for k in ("expected_deaths_before_win", "expected_steps_to_win", "least_seconds_to_win")]
+    if status != 0 or report["win_per_run"] != 0 or report["death_per_run"] != 1 or nulls != [None] * 3:
+        fail("a story that cannot be won: %r" % report)
+    status, out, err = veldrin(FIXTURES, "--lang", "en", "never_ends.ini")
+    if status != 0 or "  no run reaches an ending: the story cannot be won" not in out:
+        fail("a story that cannot be won, in English:\n" + out)
+
+    refusal = "utf8.ini:2: error E002: 文件存成了 UTF-8：插件按 GBK 读，中文全是乱码，“剧情”等键都读不到（用 --fix-encoding 转成 GBK）"
+    if veldrin(FIXTURES, "utf8.ini") != (1, "", refusal + "\n"):
+        fail("a file saved as UTF-8: %r" % (veldrin(FIXTURES, "utf8.ini"),))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--veldrin", required=True)
@@ -600,7 +670,7 @@ def main():
         play(args, args.name)
     else:
         {"interrupt": interrupt, "play-script-file": play_script_file, "console": console, "command-line": command_line, "edit": edit, "unreadable": unreadable, "map-errors": map_errors, "check-cli": check_cli, "check-golden": check_golden, "fix-encoding": fix_encoding, "map-svg": map_svg,
-         "play-in-place": play_in_place}[args.test](args)
+         "play-in-place": play_in_place, "outcomes": outcomes}[args.test](args)
     print("ok")
 
 
