@@ -25,6 +25,13 @@ struct SystemError {
 bool ReplaceFileDurably(const text::Text& path, const text::Text& temporary, std::string_view bytes,
                         SystemError* error, const text::Text* like = nullptr);
 
+// The two halves of ReplaceFileDurably, for a caller that looks at `path`
+// once more between them: the temporary file written and on disk (with the
+// mode as above), then moved over `path`. On failure the temporary is gone.
+bool WriteTemporaryDurably(const text::Text& path, const text::Text& temporary, std::string_view bytes,
+                           SystemError* error, const text::Text* like = nullptr);
+bool MoveOverDurably(const text::Text& temporary, const text::Text& path, SystemError* error);
+
 // Whether ReplaceFileDurably would replace `path` (a file that does not
 // exist yet too): false with "access" for a read-only file.
 bool MayReplace(const text::Text& path, SystemError* error);

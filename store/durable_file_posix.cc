@@ -65,19 +65,26 @@ bool MayReplace(const text::Text& path, SystemError* error) {
   return true;
 }
 
-bool ReplaceFileDurably(const text::Text& path, const text::Text& temporary, std::string_view bytes,
-                        SystemError* error, const text::Text* like) {
-  if (!MayReplace(path, error)) return false;
+bool WriteTemporaryDurably(const text::Text& path, const text::Text& temporary, std::string_view bytes,
+                           SystemError* error, const text::Text* like) {
   // Its mode is set before the first byte is written.
   const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return Fail("open", error);
   bool ok = WriteTemporary(fd, path, like, bytes, error);
   if (close(fd) != 0 && ok) ok = Fail("close", error);
-  if (ok && MutableProfileSystemCalls().rename(temporary.c_str(), path.c_str()) != 0) ok = Fail("rename", error);
   if (!ok) {
     const int code = errno;
     unlink(temporary.c_str());
     errno = code;
+  }
+  return ok;
+}
+
+bool MoveOverDurably(const text::Text& temporary, const text::Text& path, SystemError* error) {
+  if (MutableProfileSystemCalls().rename(temporary.c_str(), path.c_str()) != 0) {
+    Fail("rename", error);
+    unlink(temporary.c_str());
+    errno = error->code;
     return false;
   }
   const int dir = open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -86,6 +93,12 @@ bool ReplaceFileDurably(const text::Text& path, const text::Text& temporary, std
     close(dir);
   }
   return true;
+}
+
+bool ReplaceFileDurably(const text::Text& path, const text::Text& temporary, std::string_view bytes,
+                        SystemError* error, const text::Text* like) {
+  return MayReplace(path, error) && WriteTemporaryDurably(path, temporary, bytes, error, like) &&
+         MoveOverDurably(temporary, path, error);
 }
 
 unsigned long CurrentProcessId() { return static_cast<unsigned long>(getpid()); }

@@ -34,22 +34,28 @@ bool MayReplace(const text::Text& path, SystemError* error) {
   return true;
 }
 
-bool ReplaceFileDurably(const text::Text& path, const text::Text& temporary, std::string_view bytes,
-                        SystemError* error, const text::Text*) {
-  if (!MayReplace(path, error)) return false;
+bool WriteTemporaryDurably(const text::Text&, const text::Text& temporary, std::string_view bytes,
+                           SystemError* error, const text::Text*) {
   const HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                                   nullptr);
   if (file == INVALID_HANDLE_VALUE) return Fail("CreateFileA", error);
-  bool ok = WriteAll(file, bytes, error);
+  const bool ok = WriteAll(file, bytes, error);
   CloseHandle(file);
-  if (ok && !MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    ok = Fail("MoveFileExA", error);
-  if (!ok) {
-    const DWORD code = GetLastError();
-    DeleteFileA(temporary.c_str());
-    SetLastError(code);
-  }
+  if (!ok) DeleteFileA(temporary.c_str());
   return ok;
+}
+
+bool MoveOverDurably(const text::Text& temporary, const text::Text& path, SystemError* error) {
+  if (MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+  Fail("MoveFileExA", error);
+  DeleteFileA(temporary.c_str());
+  return false;
+}
+
+bool ReplaceFileDurably(const text::Text& path, const text::Text& temporary, std::string_view bytes,
+                        SystemError* error, const text::Text* like) {
+  return MayReplace(path, error) && WriteTemporaryDurably(path, temporary, bytes, error, like) &&
+         MoveOverDurably(temporary, path, error);
 }
 
 unsigned long CurrentProcessId() { return static_cast<unsigned long>(GetCurrentProcessId()); }

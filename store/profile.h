@@ -30,6 +30,13 @@ void ProfileWrite(const text::Text& file, const text::Text& section, const text:
 bool ProfileWriteReporting(const text::Text& file, const text::Text& section, const text::Text* key,
                            const text::Text* value, SystemError* error);
 
+// The whole profile file for a tool that reads it while the plugins play:
+// natively as it is (every write of ours replaces it whole); on Windows once
+// no writer is in the middle of it, for the plugins' write rewrites the file
+// in place. False when it cannot be read; `exists` false (and true returned)
+// when there is none.
+bool ProfileFileBytes(const text::Text& file, bool* exists, text::Text* bytes, SystemError* error);
+
 enum class WriteIf { kWritten, kDiffers, kFailed };
 
 // Compare and write: sets `key` of `section` to `value` only while a read of

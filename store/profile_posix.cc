@@ -219,6 +219,13 @@ WriteIf Rewrite(const text::Text& file, const text::Text& section, const text::T
 
 }  // namespace
 
+bool ProfileFileBytes(const text::Text& file, bool* exists, text::Text* bytes, SystemError* error) {
+  *exists = !file.empty() && access(file.c_str(), F_OK) == 0;
+  if (!*exists) return true;
+  if (LoadFile(file.c_str(), bytes)) return true;
+  return Fail("read", errno, error);
+}
+
 bool ProfileWriteReporting(const text::Text& file, const text::Text& section, const text::Text* key,
                            const text::Text* value, SystemError* error) {
   return Rewrite(file, section, key, value, nullptr, nullptr, error) == WriteIf::kWritten;

@@ -220,9 +220,8 @@ json StoriesRequest(ApiState& state, const ApiCall& call) {
   }
   json recovered = json::array();
   for (const Problem& p : state.workspace.recovered()) recovered.push_back(Describe(p, call.language()));
-  Problem missing;
   return {{"root", term::Utf8FromArgument(state.workspace.folder().root())},
-          {"config", StoryFolder::Read(state.workspace.folder().main_config(), &missing).has_value()},
+          {"config", ReadMainConfig(state.workspace.folder().main_config()).has_value()},
           {"stories", stories},
           {"recovered", recovered}};
 }
@@ -237,9 +236,8 @@ json CheckRequest(ApiState& state, const ApiCall& call) {
   const std::string label = Utf8(story.name) + store::kStorySuffix;
   for (const story::Diagnostic& d : story::CheckStory(label, document.bytes(), call.language(), &tree))
     out["story"].push_back(DiagnosticJson(d, &document));
-  Problem missing;
   const std::string& config = state.workspace.folder().main_config();
-  if (const std::optional<std::string> bytes = StoryFolder::Read(config, &missing)) {
+  if (const std::optional<std::string> bytes = ReadMainConfig(config)) {
     // The stories as the studio has them, unsaved edits included.
     const story::StoryReader read = [&state](std::string_view name) -> std::optional<std::string> {
       const auto open = state.workspace.open().find(std::string(name));

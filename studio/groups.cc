@@ -16,10 +16,17 @@ text::Text T(std::string_view v) { return text::Text(v.data(), v.size()); }
 
 }  // namespace
 
+std::optional<std::string> ReadMainConfig(const std::string& main_config) {
+  bool exists = false;
+  text::Text bytes;
+  store::SystemError error;
+  if (!store::ProfileFileBytes(T(main_config), &exists, &bytes, &error) || !exists) return std::nullopt;
+  return std::string(bytes.data(), bytes.size());
+}
+
 Groups ReadGroups(const std::string& main_config) {
   Groups groups;
-  Problem missing;
-  const std::optional<std::string> bytes = StoryFolder::Read(main_config, &missing);
+  const std::optional<std::string> bytes = ReadMainConfig(main_config);
   if (!bytes) return groups;
   groups.config_exists = true;
   const story::ProfileView view = story::ParseProfile(*bytes);

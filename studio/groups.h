@@ -36,6 +36,11 @@ struct Groups {
   std::vector<GroupInPlay> playing;
 };
 
+// The main configuration file's bytes as they stand between the plugins'
+// writes (store::ProfileFileBytes); nothing when there is none or it cannot
+// be read.
+std::optional<std::string> ReadMainConfig(const std::string& main_config);
+
 Groups ReadGroups(const std::string& main_config);
 
 // One key of the main configuration file: `key` null removes the section,

@@ -32,6 +32,11 @@ RACE = "跑步"
 MOVED = ["30001", "30002", "30003", "30004"]  # groups standing deep in the swapped subtrees
 PLAYERS = ["40001", "40002"]                 # groups the other process plays
 RACE_DEPTH = 3000                            # the steps of their story, one choice each
+# Between one round of the player's steps and the next: groups in a chat
+# step seconds apart; this is busier than any, and leaves the file a moment
+# to be read between the plugins' writes.
+STEP_PAUSE = 0.1
+TOO_SOON = "请先看清当前环境再做选择。"
 ADMINS = {"10001": "20001|20002", "10002": "20003"}
 
 
@@ -95,6 +100,9 @@ class Player(threading.Thread):
         self.accepted = {g: 0 for g in PLAYERS}
         self.stopping = threading.Event()
         self.problem = None
+        # Held for each step: the plugins write the file in place under Wine,
+        # and a look at it meanwhile would meet it half written.
+        self.stepping = threading.Lock()
 
     def say(self, line):
         self.process.stdin.write((line + "\n").encode("utf-8"))
@@ -119,9 +127,12 @@ class Player(threading.Thread):
             self.replies()  # the start's own
             while not self.stopping.is_set():
                 for group in PLAYERS:
-                    self.say("/group " + group)
-                    depth = self.accepted[group] + 1
-                    replies = self.say("1")
+                    with self.stepping:
+                        self.say("/group " + group)
+                        depth = self.accepted[group] + 1
+                        replies = self.say("1")
+                    if replies == [TOO_SOON]:
+                        continue  # a refusal, not a step: tried again next round
                     if replies != ["第%d步【1】" % depth]:
                         self.problem = "group %s at step %d was answered %r" % (group, depth, replies)
                         return
@@ -129,7 +140,7 @@ class Player(threading.Thread):
                     if self.accepted[group] + 2 >= RACE_DEPTH:
                         self.problem = "the race was too short for this run"
                         return
-                time.sleep(0.005)
+                time.sleep(STEP_PAUSE)
         except Exception as e:  # noqa: BLE001 - reported by the main thread
             self.problem = repr(e)
 
@@ -140,7 +151,10 @@ class Player(threading.Thread):
         self.process.wait(timeout=60)
 
 
-def check_agreement(root, versions):
+def check_agreement(root, versions, player=None):
+    if player is not None:
+        with player.stepping:
+            return check_agreement(root, versions)
     with open(os.path.join(root, STORY + ".ini"), "rb") as f:
         story = f.read()
     if story not in versions:
@@ -232,7 +246,7 @@ def main():
                     for message in studio.api("GET", "/api/stories")["recovered"]:
                         kind = "finished" if "写好" in message else "not begun" if "还没有写" in message else message
                         finished[kind] = finished.get(kind, 0) + 1
-                    check_agreement(root, versions)
+                    check_agreement(root, versions, player)
                     doc = studio.api("GET", "/api/story?name=" + studio.quote(STORY))
                     if doc["draft"] is not None:  # the killed studio's unsaved swap
                         doc = studio.api("POST", "/api/draft", {"story": STORY, "action": "discard"})

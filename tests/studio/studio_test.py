@@ -92,10 +92,12 @@ class Studio:
 
     @staticmethod
     def native_path(args, path):
-        """`path` as the program takes it: under Wine, a Windows path."""
+        """`path` as the program takes it: under Wine, a Windows path on the
+        drive Z: that Wine maps to the root. (winepath is not asked: a Wine
+        service it starts can keep its output open long after.)"""
         if not args.wine:
             return path
-        return subprocess.run([args.wine, "winepath", "-w", path], capture_output=True, text=True).stdout.strip()
+        return "Z:" + os.path.abspath(path).replace("/", "\\")
 
     @staticmethod
     def quote(text):
