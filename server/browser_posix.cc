@@ -11,7 +11,7 @@
 
 namespace server {
 
-bool OpenInBrowser(const std::string& url, std::string* error) {
+bool OpenWithDesktop(const std::string& path, std::string* error) {
   const char* x11 = getenv("DISPLAY");
   const char* wayland = getenv("WAYLAND_DISPLAY");
   if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')) {
@@ -31,7 +31,7 @@ bool OpenInBrowser(const std::string& url, std::string* error) {
     dup2(null, 1);
     dup2(null, 2);
     close_range(3, ~0U, 0);
-    execlp("xdg-open", "xdg-open", url.c_str(), static_cast<char*>(nullptr));
+    execlp("xdg-open", "xdg-open", path.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;

@@ -10,6 +10,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include "server/listener.h"
 #include "server/request_fields.h"
 #include "server/stop_signals.h"
 #include "term/system_message.h"
@@ -57,16 +58,20 @@ class Connection : public std::enable_shared_from_this<Connection> {
       beast::error_code ignored;
       self->stream_.socket().cancel(ignored);
     });
-    http::async_read_header(stream_, buffer_, *parser_,
-                            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnHeader(ec); });
+    http::async_read_header(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t bytes) {
+      self->OnHeader(ec, bytes);
+    });
   }
 
  private:
-  void OnHeader(beast::error_code ec) {
+  void OnHeader(beast::error_code ec, std::size_t bytes) {
     if (ec) {
       deadline_.cancel();
       return Failed(ec);
     }
+    // The parser's own limit lets a header run on into the last buffer it
+    // reads: the header's size itself decides.
+    if (bytes > state_->limits.header_bytes) return Failed(http::error::header_limit);
     request_ = RequestFromFields(parser_->get());
     auto checked = state_->router->CheckHeader(request_);
     if (const HttpResponse* refusal = std::get_if<HttpResponse>(&checked))
@@ -175,7 +180,7 @@ bool HttpServer::Listen(unsigned port, std::string* error) {
   beast::error_code ec;
   const char* call = "open";
   state_->acceptor.open(endpoint.protocol(), ec);
-  // Not SO_REUSEADDR: on Windows it would let another program take the port too.
+  if (!ec) call = "setsockopt", PrepareListener(state_->acceptor, ec);
   if (!ec) call = "bind", state_->acceptor.bind(endpoint, ec);
   if (!ec) call = "listen", state_->acceptor.listen(asio::socket_base::max_listen_connections, ec);
   if (ec) {

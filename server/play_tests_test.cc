@@ -4,6 +4,7 @@
 #include "server/play_tests.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,20 @@ TEST_F(PlayTestsTest, PlaysTheBytesTheStudioGivesNotTheFile) {
   // A node without choices is a dead end: the death notice, then the start again.
   EXPECT_EQ(step["events"], json::parse(u8R"([{"type":"post","text":"走到了头\n你已死亡，将返回初始位置"},
                                               {"type":"reply","text":"还没存的开头【1】走"}])")) << step.dump();
+}
+
+// A stage is the operator's alone, and natively holds the program as a
+// second name of the same file, not a copy of it per playtest.
+TEST_F(PlayTestsTest, AStageIsPrivateAndHoldsNoCopyOfTheProgram) {
+  PlayTests play(Options());
+  Post(play, "start", {{"story", u8"迷雾森林"}});
+  ASSERT_EQ(Stages(), 1u);
+  const fs::path stage = fs::directory_iterator(work_ / "tmp")->path();
+  EXPECT_EQ(fs::status(stage).permissions(), fs::perms::owner_all);
+  struct stat program, staged;
+  ASSERT_EQ(stat(VELDRIN, &program), 0);
+  ASSERT_EQ(stat((stage / fs::path(VELDRIN).filename()).c_str(), &staged), 0);
+  if (program.st_dev == staged.st_dev) EXPECT_EQ(program.st_ino, staged.st_ino);
 }
 
 TEST_F(PlayTestsTest, IdleSessionsEndWithTheirStages) {

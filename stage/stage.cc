@@ -83,15 +83,15 @@ bool Stage::Make(const std::string& run_dir, const std::string& program, const s
     return false;
   }
   path_ = FreshStagePath(ec);
-  if (ec || !fs::create_directories(path_, ec) || !lock_.Hold(path_ / kLockName)) {
+  // The stage holds the game files: the operator's alone, like the studio's folders.
+  if (!ec && fs::create_directories(path_, ec)) fs::permissions(path_, fs::perms::owner_all, fs::perm_options::replace, ec);
+  if (ec || !lock_.Hold(path_ / kLockName)) {
     *error = u8"无法建立临时目录 " + term::Utf8FromArgument(term::TextFromPath(path_));
     Remove();
     return false;
   }
   program_ = term::PathFromText(program);
-  // A copy, not a link: Windows refuses to remove any link of a program that
-  // runs, and the program that made the stage runs from the same file.
-  fs::copy_file(program_, Program(), ec);
+  PlaceProgram(program_, Program(), ec);
   if (!ec) fs::copy_file(term::PathFromText(library_dir) / store::kHostLibraryFile, path_ / store::kHostLibraryFile, ec);
   if (!ec) {
     if (in_place)

@@ -67,6 +67,13 @@ class Stage {
   StageLock lock_;
 };
 
+// Platform part: `program` placed at `to` in a stage. Natively a second
+// name of the same file when the stage is on its file system (the program
+// finds its run directory by the name it was started by, and a 50 MB copy
+// per playtest adds up); a copy on Windows, which refuses to remove any name
+// of a program that runs, and wherever a link cannot be made.
+void PlaceProgram(const std::filesystem::path& program, const std::filesystem::path& to, std::error_code& ec);
+
 // Removes the stages that earlier runs left behind (a crash, a killed
 // process): those whose lock nobody holds.
 void RemoveAbandonedStages();

@@ -1,4 +1,5 @@
-// Natively: the stage lock is a file lock.
+// Natively: the stage lock is a file lock, and the program is placed in a
+// stage by a hard link where it can be.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -35,6 +36,11 @@ bool StageLock::IsAbandoned(const std::filesystem::path& file) {
   const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
   close(fd);
   return free;
+}
+
+void PlaceProgram(const std::filesystem::path& program, const std::filesystem::path& to, std::error_code& ec) {
+  std::filesystem::create_hard_link(program, to, ec);
+  if (ec) std::filesystem::copy_file(program, to, ec);
 }
 
 }  // namespace stage

@@ -1,4 +1,5 @@
-// On Windows: the stage lock is a file opened without sharing.
+// On Windows: the stage lock is a file opened without sharing, and the
+// program is placed in a stage by a copy.
 #include <windows.h>
 
 #include "stage/stage.h"
@@ -26,6 +27,10 @@ bool StageLock::IsAbandoned(const std::filesystem::path& file) {
   if (h == INVALID_HANDLE_VALUE) return false;
   CloseHandle(h);
   return true;
+}
+
+void PlaceProgram(const std::filesystem::path& program, const std::filesystem::path& to, std::error_code& ec) {
+  std::filesystem::copy_file(program, to, ec);
 }
 
 }  // namespace stage

@@ -77,7 +77,8 @@ int RunStudio(const StudioOptions& options) {
 
   const std::string url = "http://127.0.0.1:" + std::to_string(http.port()) + "/?token=" + token;
   term::Say(u8"veldrin studio：" + term::Utf8FromArgument(run_dir) + "\n" + url + "\n" + u8"按 Ctrl+C 或关闭这个窗口停止。\n");
-  if (options.browser && !server::OpenInBrowser(url, &error))
+  server::BrowserPage page;  // until the studio stops
+  if (options.browser && !page.Open(url, &error))
     term::SayError(u8"没有打开浏览器（" + error + u8"），请手动打开上面的地址。\n");
   http.Run(router);
   return 0;

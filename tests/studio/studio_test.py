@@ -27,6 +27,7 @@ DEATH_NOTICE = "蘑菇有毒，你眼前一黑，倒在了落叶里。\n你已�
 WELL_TEXT = "你来到一片空地，中间有一口长满青苔的古井。【1】探头往井里看【2】离开空地，回头走"
 TOO_FAST = "请先看清当前环境再做选择。"
 BODY_LIMIT = 8 * 1024 * 1024
+HEADER_LIMIT = 16 * 1024
 
 
 def fail(message):
@@ -260,6 +261,12 @@ def security(args):
             long_header = b"GET /api/stories HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nX: %s\r\n\r\n" % (port, b"a" * 20000)
             if not raw_exchange(port, long_header).startswith(b"HTTP/1.1 431 "):
                 fail("an oversized header is not refused with 431")
+            # The limit is the header's own size, to the byte.
+            for size, status in ((HEADER_LIMIT, b"401"), (HEADER_LIMIT + 1, b"431")):
+                head = b"GET /api/stories HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nX: " % port
+                exact = head + b"a" * (size - len(head) - 4) + b"\r\n\r\n"
+                if not raw_exchange(port, exact).startswith(b"HTTP/1.1 " + status + b" "):
+                    fail("a header of %d bytes is not answered %s" % (size, status.decode()))
 
             english = studio.request("GET", "/api/stories?lang=en", cookie=False)
             if english.json()["error"]["code"] != "unauthorized" or "open the address" not in english.json()["error"]["message"]:
@@ -554,6 +561,59 @@ def edit(args):
             studio.stop()
 
 
+def browser(args):
+    """The browser is sent the address through a file only the operator can
+    read: the token is on no command line, and the file goes with the studio."""
+    with tempfile.TemporaryDirectory() as work:
+        bin_dir, log = os.path.join(work, "bin"), os.path.join(work, "opened")
+        os.mkdir(bin_dir)
+        opener = os.path.join(bin_dir, "xdg-open")
+        with open(opener, "w") as f:
+            f.write("#!/bin/sh\n{ printf '%%s\\n' \"$*\"; stat -c %%a \"$1\" \"$(dirname \"$1\")\"; cat \"$1\"; } > %s\n" % log)
+        os.chmod(opener, 0o755)
+        env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ["PATH"], DISPLAY=":99")
+        os.makedirs(os.path.join(work, "运行目录"))
+        shutil.copytree(os.path.join(args.examples, "config"), os.path.join(work, "运行目录", "config"))
+        studio = Studio(args, work, env=env, arguments=["studio", "--dir", os.path.join(work, "运行目录")])
+        try:
+            deadline = time.time() + 30
+            while not os.path.exists(log) and time.time() < deadline:
+                time.sleep(0.1)
+            with open(log) as f:
+                lines = f.read().split("\n")
+            page, modes = lines[0], lines[1:3]
+            if studio.token in page or not os.path.isabs(page):
+                fail("the opener was given %r" % page)
+            if modes != ["600", "700"]:
+                fail("the page and its folder are %r, not the operator's alone" % modes)
+            if studio.url.replace("&", "&amp;") not in "\n".join(lines[3:]):
+                fail("the page does not lead to the studio's address:\n" + "\n".join(lines[3:]))
+        finally:
+            studio.stop()
+        if os.path.exists(page):
+            fail("the page outlived the studio")
+
+
+def relisten(args):
+    """A stopped studio's port can be listened on again at once, though the
+    connections it closed still wait out their TIME_WAIT."""
+    with tempfile.TemporaryDirectory() as work:
+        studio = Studio(args, work)
+        port = studio.port
+        arguments = ["studio", "--dir", Studio.native_path(args, studio.run_dir), "--no-browser", "--port", str(port)]
+        studio.stop()
+        for _ in range(2):
+            again = Studio(args, work, arguments=arguments)
+            try:
+                # Closed by the server first: its side waits in TIME_WAIT.
+                expect_status("a request that closes", again.request("GET", "/api/stories",
+                                                                     headers={"Connection": "close"}), 200)
+            finally:
+                again.stop()
+            if again.port != port:
+                fail("listened on %d, not %d" % (again.port, port))
+
+
 def codes(args):
     """Every route that takes a story answers the same fault with the same
     code: a story that does not exist, a field left out, a revision that is
@@ -606,7 +666,7 @@ def main():
     parser.add_argument("case")
     args = parser.parse_args()
     {"security": security, "playtest": playtest, "crash": crash, "clean-up": clean_up,
-     "slow-client": slow_client, "no-arguments": no_arguments, "edit": edit, "codes": codes}[args.case](args)
+     "slow-client": slow_client, "no-arguments": no_arguments, "edit": edit, "codes": codes, "relisten": relisten, "browser": browser}[args.case](args)
     print("ok")
 
 
