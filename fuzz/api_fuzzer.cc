@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fuzz/temporary_directory.h"
+#include "store/profile_posix_calls.h"
 #include "studio/api.h"
 
 namespace {
@@ -64,6 +65,14 @@ int Revision(studio::Api& api) {
 
 }  // namespace
 
+// The files are the fuzzer's own, on tmpfs, and nothing outlives a run: the
+// flushes that keep an operator's files through a power cut are left out,
+// so that an hour's run goes through millions of inputs.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  store::MutableProfileSystemCalls().fsync = [](int) { return 0; };
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (g_run_dir.empty()) g_run_dir = fuzz::TemporaryDirectory("api-fuzz");
   std::error_code ec;
@@ -104,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     if (response.status == 200 && std::string_view(route.path) == "/api/save")
-      Check(Read(Root() / "s.ini") == api.StoryBytes("s").value());
+      Check(Read(Root() / "s.ini") == std::get<std::string>(api.StoryBytes("s")));
   }
   return 0;
 }

@@ -89,7 +89,7 @@ bool MoveOverDurably(const text::Text& temporary, const text::Text& path, System
   }
   const int dir = open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
-    fsync(dir);
+    MutableProfileSystemCalls().fsync(dir);
     close(dir);
   }
   return true;
