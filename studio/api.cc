@@ -168,6 +168,21 @@ json EditRequest(ApiState& state, const ApiCall& call) {
   return out;
 }
 
+// Where the groups of the last edit go, changed right after it: one request
+// for that edit, whatever the page showed since.
+json RegroupRequest(ApiState& state, const ApiCall& call) {
+  OpenStory& story = StoryAtRevision(state, call);
+  const std::optional<GroupChoice> choice = GroupChoiceNamed(call.Field("groups"));
+  if (!choice) call.Fail({"bad_field", {"groups"}});
+  StoryNodes before = TakeNodes(state, story);
+  auto moves = state.workspace.Regroup(story, *choice);
+  if (const Problem* p = std::get_if<Problem>(&moves)) call.Fail(*p);
+  json out = Changed(state, story, before);
+  out["groups"] = GroupMovesJson(std::get<std::vector<GroupMove>>(moves));
+  out["group_choice"] = GroupChoiceName(*choice);
+  return out;
+}
+
 json UndoRequest(ApiState& state, const ApiCall& call, bool redo) {
   OpenStory& story = StoryAtRevision(state, call);
   const StoryNodes before = TakeNodes(state, story);
@@ -307,6 +322,7 @@ Api::Api(std::string run_dir) : state_(std::make_unique<ApiState>(std::move(run_
   route("GET", "/api/check", CheckRequest);
   route("GET", "/api/groups", GroupsRequest);
   route("POST", "/api/edit", EditRequest);
+  route("POST", "/api/edit/groups", RegroupRequest);
   route("POST", "/api/undo", [](ApiState& s, const ApiCall& c) { return UndoRequest(s, c, false); });
   route("POST", "/api/redo", [](ApiState& s, const ApiCall& c) { return UndoRequest(s, c, true); });
   route("POST", "/api/save", SaveRequest);

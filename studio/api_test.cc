@@ -374,6 +374,53 @@ TEST_F(ApiTest, TheMainConfigurationFileLosesNothingToAGameAtTheSameTime) {
   EXPECT_EQ(Progress("10002"), "12");
 }
 
+// The groups an edit touches are where the unsaved edits before it put them.
+TEST_F(ApiTest, AnEditTouchesGroupsWhereEarlierUnsavedEditsPutThem) {
+  Edit({{"op", "swap"}, {"a", "11"}, {"b", "12"}});  // 10001: 111 -> 121, 10002: 12 -> 11
+  const json deleted = Edit({{"op", "delete"}, {"path", "12"}});
+  EXPECT_EQ(deleted["groups"], json::parse(R"([{"group":"10001","progress":"121","becomes":"1"}])")) << deleted.dump();
+  Save();
+  EXPECT_EQ(Progress("10001"), "1");
+  EXPECT_EQ(Progress("10002"), "11");
+}
+
+// Where an edit's groups go is changed by one request for that edit, right
+// after it; once anything changed since, it is refused and nothing moves.
+TEST_F(ApiTest, TheGroupsOfTheLastEditFollowOrStayByOneRequest) {
+  const json deleted = Edit({{"op", "delete"}, {"path", "12"}});
+  EXPECT_EQ(deleted["groups"][0]["becomes"], "1");
+  const json left = Call("POST", "/api/edit/groups",
+                         {{"story", u8"森林"}, {"revision", deleted["revision"]}, {"groups", "leave"}});
+  EXPECT_EQ(left["groups"], json::parse(R"([{"group":"10002","progress":"12","becomes":null}])"));
+  EXPECT_EQ(left["revision"], deleted["revision"].get<int>() + 1);
+  const json later = Edit({{"op", "set_ending"}, {"text", u8"后来的改动"}});
+  const json stale = Call("POST", "/api/edit/groups",
+                          {{"story", u8"森林"}, {"revision", later["revision"]}, {"groups", "follow"}}, 409);
+  EXPECT_EQ(stale["error"]["code"], "groups_choice_stale");
+  Save();
+  EXPECT_EQ(Progress("10002"), "12");
+  EXPECT_EQ(ReadAll(Story()).find(Gbk(u8"[12]")), std::string::npos);
+}
+
+// A draft brought back after a crash moves the groups its edits moved.
+TEST_F(ApiTest, ARestoredDraftCarriesItsGroupsAlong) {
+  const pid_t child = fork();
+  if (child == 0) {
+    Api api(run_dir_.string());
+    const int revision = json::parse(api.Handle({"GET", "/api/story", {{"name", u8"森林"}}, ""}).body)["revision"];
+    const json body = {{"story", u8"森林"}, {"revision", revision}, {"op", "move"}, {"from", "11"}, {"to", "13"}};
+    _exit(api.Handle({"POST", "/api/edit", {}, body.dump()}).status == 200 ? 9 : 1);  // killed before any save
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9);
+  Call("GET", "/api/story");
+  Call("POST", "/api/draft", {{"story", u8"森林"}, {"action", "restore"}});
+  Save();
+  EXPECT_EQ(Progress("10001"), "131");
+  EXPECT_EQ(Progress("10002"), "12");
+}
+
 TEST(StudioMessages, EveryRowNamesExactlyItsValues) {
   for (const term::Message& row : StudioMessages()) EXPECT_EQ(term::RowFault(row), "") << row.key;
 }

@@ -18,11 +18,12 @@
 namespace studio {
 
 // What keeps a changed document on disk until it is saved (the draft): it
-// is given the bytes a change would make, and whether they differ from the
-// file as last loaded or saved, before the change is made. A problem it
+// is given the bytes a change would make, whether they differ from the file
+// as last loaded or saved, and where the groups in play would then go at the
+// save (the moves since the save), before the change is made. A problem it
 // returns refuses the change, which then does not happen: whatever answers
 // that a change failed can say that nothing changed.
-using Persist = std::function<std::optional<Problem>(const std::string& bytes, bool dirty)>;
+using Persist = std::function<std::optional<Problem>(const std::string& bytes, bool dirty, const PathMoves& moves)>;
 
 class EditHistory {
  public:
@@ -46,8 +47,13 @@ class EditHistory {
   bool Redo(const Persist& persist = {}, Problem* refused = nullptr);
   // The document becomes `bytes` as one step that undo takes back: a file
   // reloaded from disk (`on_disk`: it is what the disk now holds) or a draft
-  // brought back.
-  std::optional<Problem> Replace(std::string bytes, bool on_disk, const Persist& persist = {});
+  // brought back, with the moves of the groups its edits made.
+  std::optional<Problem> Replace(std::string bytes, bool on_disk, const Persist& persist = {},
+                                 const PathMoves& moves = {});
+  // The groups of the last change, when it was an edit and nothing changed
+  // since, follow it or are left where they stand, as `groups` says; else
+  // "groups_choice_stale".
+  std::optional<Problem> Regroup(GroupChoice groups, const Persist& persist = {});
 
   // Where a group that stood on `path` in the saved file stands in the
   // document.
@@ -60,20 +66,25 @@ class EditHistory {
  private:
   struct Step {
     std::vector<Splice> forward, backward;
-    PathRules groups;  // as the operator chose
+    PathMoves follow;  // where the groups go when they follow the step
+    PathMoves groups;  // as the operator chose: `follow`, or none
     int id = 0;
   };
-  // A step's rules as they were applied since the last save, undone or not.
+  // A step's moves as they were made since the last save, undone or not.
   struct Moved {
     int id;
     bool forward;
-    PathRules rules;
+    PathMoves moves;
   };
   // The document after `splices`, once `persist` took it.
-  std::optional<Problem> Change(const std::vector<Splice>& splices, const Persist& persist);
+  std::optional<Problem> Change(const std::vector<Splice>& splices, const Persist& persist,
+                                const std::vector<Moved>& moved);
   // `after` becomes the document once `persist` took its bytes.
-  std::optional<Problem> Persisted(const StoryDocument& after, const Persist& persist, bool on_disk) const;
-  void Moves(const Step& step, bool forward);
+  std::optional<Problem> Persisted(const StoryDocument& after, const Persist& persist, bool on_disk,
+                                   const std::vector<Moved>& moved) const;
+  // The moves since the save once `step` is made (`forward`) or taken back.
+  std::vector<Moved> MovedAfter(const Step& step, bool forward) const;
+  void Push(Step step, std::unique_ptr<StoryDocument> after);
 
   std::string saved_;
   std::unique_ptr<StoryDocument> document_;
@@ -82,6 +93,7 @@ class EditHistory {
   int revision_ = 0;
   int next_id_ = 0;
   std::vector<Moved> moved_;
+  int edited_at_ = -1;  // the revision the last edit made, while nothing changed after it
 };
 
 }  // namespace studio

@@ -49,6 +49,7 @@ constexpr term::Message kMessages[] = {
     {"changed_on_disk", "story", u8"“{story}”在你打开之后被别的程序改过了：重新载入（放弃这里的改动），还是用这里的版本覆盖它？", "\"{story}\" was changed on disk since you opened it: reload it (dropping the edits here), or overwrite it with the version here?"},
     {"no_draft", "story", u8"“{story}”没有草稿", "\"{story}\" has no draft"},
     {"draft_pending", "story", u8"“{story}”有上次没保存的草稿：先选择恢复还是丢弃它", "\"{story}\" has a draft of unsaved edits from before: restore or discard it first"},
+    {"groups_choice_stale", "", u8"这个改动之后故事又改过了：群的去向只能在改动之后马上改", "the story changed after that edit: where its groups go can be changed only right after it"},
     {"nothing_to_undo", "", u8"没有可以撤销的改动", "nothing to undo"},
     {"nothing_to_redo", "", u8"没有可以重做的改动", "nothing to redo"},
     {"bad_group", "group", u8"群号“{group}”不能用：不能是空的，不能有换行、“=”、“[”、“]”，两头不能有空格", "the group \"{group}\" cannot be used: it must not be empty or hold a line break, \"=\", \"[\" or \"]\", or blanks at its ends"},

@@ -13,6 +13,7 @@
 #include "store/game_names.h"
 #include "store/store.h"
 #include "store/story_name.h"
+#include "studio/record_fields.h"
 #include "term/system_message.h"
 #include "term/encoding.h"
 #include "term/named_files.h"
@@ -242,28 +243,40 @@ std::optional<Problem> StoryFolder::Save(std::string_view name, std::string_view
   return std::nullopt;
 }
 
+// "veldrin draft 1\nbase <digest>\nsaved <time>\n" and one "moves <rules>"
+// line per edit that moves groups, an empty line, and the bytes.
 std::optional<Draft> StoryFolder::ReadDraft(std::string_view name) const {
   Problem ignored;
   const std::optional<std::string> file = Read(StudioPath("drafts", name, ".draft"), &ignored);
   if (!file) return std::nullopt;
-  // "veldrin draft 1\nbase <digest>\nsaved <time>\n\n" and the bytes.
   const std::size_t end = file->find("\n\n");
   if (end == std::string::npos || file->compare(0, sizeof kDraftMagic - 1, kDraftMagic) != 0) return std::nullopt;
   Draft draft;
-  const std::string head = file->substr(0, end);
-  const std::size_t base = head.find("\nbase "), saved = head.find("\nsaved ");
-  if (base == std::string::npos || saved == std::string::npos) return std::nullopt;
-  draft.base_digest = head.substr(base + 6, head.find('\n', base + 1) - base - 6);
-  draft.saved_at = head.substr(saved + 7, head.find('\n', saved + 1) - saved - 7);
+  bool base = false, saved = false;
+  for (std::string_view head = std::string_view(*file).substr(0, end); !head.empty();) {
+    const std::string_view line = head.substr(0, head.find('\n'));
+    head.remove_prefix(line.size() < head.size() ? line.size() + 1 : line.size());
+    const std::vector<std::string_view> w = Words(line);
+    if (w.size() >= 2 && w[0] == "base") {
+      draft.base_digest = std::string(w[1]), base = true;
+    } else if (w.size() >= 2 && w[0] == "saved") {
+      draft.saved_at = std::string(line.substr(6)), saved = true;
+    } else if (w.size() == 2 && w[0] == "moves") {
+      const std::optional<PathRules> rules = RulesFromField(w[1]);
+      if (!rules) return std::nullopt;
+      draft.moves.push_back(*rules);
+    }
+  }
+  if (!base || !saved) return std::nullopt;
   draft.bytes = file->substr(end + 2);
   return draft;
 }
 
-std::optional<Problem> StoryFolder::WriteDraft(std::string_view name, std::string_view bytes,
-                                                std::string_view base) const {
-  const std::string file = std::string(kDraftMagic) + "\nbase " + std::string(base) + "\nsaved " +
-                           LocalTime("%Y-%m-%d %H:%M:%S") + "\n\n" + std::string(bytes);
-  return WriteStudioFile(name, StudioPath("drafts", name, ".draft"), file);
+std::optional<Problem> StoryFolder::WriteDraft(std::string_view name, const Draft& draft) const {
+  std::string file = std::string(kDraftMagic) + "\nbase " + draft.base_digest + "\nsaved " +
+                     LocalTime("%Y-%m-%d %H:%M:%S") + "\n";
+  for (const PathRules& rules : draft.moves) file += "moves " + RulesField(rules) + "\n";
+  return WriteStudioFile(name, StudioPath("drafts", name, ".draft"), file + "\n" + draft.bytes);
 }
 
 void StoryFolder::RemoveDraft(std::string_view name) const {

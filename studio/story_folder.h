@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "store/durable_file.h"
+#include "studio/path_rules.h"
 #include "studio/problem.h"
 #include "studio/save_intent.h"
 
@@ -27,6 +28,7 @@ struct Draft {
   std::string bytes;
   std::string saved_at;      // local time, "2026-12-12 14:03:11"
   std::string base_digest;   // of the file the edits were made on
+  PathMoves moves;           // where the edits move the groups in play at the save
 };
 
 class StoryFolder {
@@ -62,7 +64,7 @@ class StoryFolder {
   // The drafts, the save records and the backups are as private as the
   // story they are of, in folders of the operator's alone.
   std::optional<Draft> ReadDraft(std::string_view name) const;
-  std::optional<Problem> WriteDraft(std::string_view name, std::string_view bytes, std::string_view base) const;
+  std::optional<Problem> WriteDraft(std::string_view name, const Draft& draft) const;
   void RemoveDraft(std::string_view name) const;
 
   std::optional<Problem> WriteIntent(const SaveIntent& intent) const;

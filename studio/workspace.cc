@@ -18,6 +18,13 @@ bool IsPlainName(std::string_view name) {
          !store::IsProfileBlank(name.front()) && !store::IsProfileBlank(name.back());
 }
 
+// The moves of groups that follow an edit, or that stay where they are.
+std::vector<GroupMove> Chosen(std::vector<GroupMove> moves, GroupChoice choice) {
+  if (choice == GroupChoice::kLeave)
+    for (GroupMove& m : moves) m.becomes.reset();
+  return moves;
+}
+
 }  // namespace
 
 Problem NotWritten(std::string_view story, const GroupMove& move) {
@@ -67,12 +74,17 @@ std::variant<std::vector<GroupMove>, Problem> Workspace::Apply(OpenStory& story,
     bool touched = false;
     for (const PathRule& rule : rules) touched |= IsPathPrefix(rule.from, at);
     if (!touched) continue;
-    GroupMove move{g.group, at, std::nullopt};
-    if (choice == GroupChoice::kFollow) move.becomes = MapPath(rules, at);
-    moves.push_back(std::move(move));
+    moves.push_back({g.group, at, MapPath(rules, at)});
   }
   if (auto problem = story.history->Apply(edit, choice, KeepDraft(story))) return *problem;
-  return moves;
+  story.last_moves = moves;
+  return Chosen(moves, choice);
+}
+
+std::variant<std::vector<GroupMove>, Problem> Workspace::Regroup(OpenStory& story, GroupChoice choice) {
+  if (auto problem = CanChange(story)) return *problem;
+  if (auto problem = story.history->Regroup(choice, KeepDraft(story))) return *problem;
+  return Chosen(story.last_moves, choice);
 }
 
 std::optional<Problem> Workspace::Undo(OpenStory& story) {
@@ -193,7 +205,9 @@ std::optional<Problem> Workspace::Reload(OpenStory& story) {
 
 std::optional<Problem> Workspace::RestoreDraft(OpenStory& story) {
   if (!story.draft) return Problem{"no_draft", {Shown(story.name)}};
-  if (auto refused = story.history->Replace(story.draft->bytes, false, KeepDraft(story))) return refused;
+  // The groups follow the draft's edits as they would have followed them.
+  if (auto refused = story.history->Replace(story.draft->bytes, false, KeepDraft(story), story.draft->moves))
+    return refused;
   story.draft.reset();
   return std::nullopt;
 }
@@ -213,12 +227,13 @@ std::optional<Problem> Workspace::CanChange(const OpenStory& story) const {
 
 Persist Workspace::KeepDraft(const OpenStory& story) const {
   if (!options_.drafts) return {};
-  return [this, name = story.name, base = story.disk_digest](const std::string& bytes, bool dirty) {
+  return [this, name = story.name, base = story.disk_digest](const std::string& bytes, bool dirty,
+                                                             const PathMoves& moves) {
     if (!dirty) {
       folder_.RemoveDraft(name);
       return std::optional<Problem>();
     }
-    return folder_.WriteDraft(name, bytes, base);
+    return folder_.WriteDraft(name, {bytes, "", base, moves});
   };
 }
 

@@ -23,19 +23,21 @@
 
 namespace studio {
 
+// A group in play on a story whose node an edit renames or deletes.
+struct GroupMove {
+  std::string group;
+  std::string progress;               // where it stands in the document before the edit
+  std::optional<std::string> becomes;  // where it will stand; nothing when it is left where it is
+};
+
 struct OpenStory {
   std::string name;
   std::string path;
   std::unique_ptr<EditHistory> history;
   std::string disk_digest;     // of the file as last loaded or saved
   std::optional<Draft> draft;  // unsaved edits of an earlier run, on offer
-};
-
-// A group in play on a story whose node an edit renames or deletes.
-struct GroupMove {
-  std::string group;
-  std::string progress;               // where it stands in the document before the edit
-  std::optional<std::string> becomes;  // where it will stand; nothing when it is left where it is
+  // The groups the last edit touched, with where following would take them.
+  std::vector<GroupMove> last_moves;
 };
 
 // A group whose progress a save could not write, and why.
@@ -84,6 +86,10 @@ class Workspace {
   std::variant<std::vector<GroupMove>, Problem> Apply(OpenStory& story, const EditResult& edit, GroupChoice groups);
   std::optional<Problem> Undo(OpenStory& story);
   std::optional<Problem> Redo(OpenStory& story);
+  // The groups of the last edit follow it or stay where they are, as
+  // `groups` says; refused when anything changed after that edit. The
+  // groups it touched, as they now go.
+  std::variant<std::vector<GroupMove>, Problem> Regroup(OpenStory& story, GroupChoice groups);
 
   // Writes the document over the story file, then the groups' progress:
   // each group's only while it still stands where the save found it, else
