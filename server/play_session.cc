@@ -90,21 +90,25 @@ void PlaySession::Collect(std::vector<PlayEvent>* events) {
       const nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
       const std::string type = event.is_object() ? StringField(event, "type") : std::string();
       if (type == "ready") return;
-      if (type == "reply" || type == "post" || type == "error")
-        events->push_back({type, StringField(event, "text")});
+      const char* node_field = type == "at" ? "path" : "node";
+      const auto node = event.is_object() ? event.find(node_field) : event.end();
+      std::optional<std::string> path;
+      if (node != event.end() && node->is_string()) path = node->get<std::string>();
+      if (type == "reply" || type == "post" || type == "error" || type == "at")
+        events->push_back({type, StringField(event, "text"), path});
       else
-        events->push_back({"error", ErrorOutputText(line)});
+        events->push_back({"error", ErrorOutputText(line), std::nullopt});
     }
     const stage::ChildProcess::Output got = process_.Read(&pending_, &errors_, deadline);
     if (got == stage::ChildProcess::Output::kSome) continue;
     if (got == stage::ChildProcess::Output::kTimedOut) {
       process_.Kill();
-      events->push_back({"error", studio::Describe({"playtest_silent", {}}, lang_)});
+      events->push_back({"error", studio::Describe({"playtest_silent", {}}, lang_), std::nullopt});
     } else {
       const std::string ending = process_.Wait();
       std::string text = studio::Describe({"playtest_ended", {}}, lang_) + " (" + ending + ")";
       if (!errors_.empty()) text += (lang_ == studio::Language::kEnglish ? ": " : u8"：") + ErrorOutputText(errors_);
-      events->push_back({"error", text});
+      events->push_back({"error", text, std::nullopt});
     }
     End();
     return;

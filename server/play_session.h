@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,11 @@
 namespace server {
 
 struct PlayEvent {
-  std::string type;  // "reply", "post" or "error"
-  std::string text;  // UTF-8
+  std::string type;  // "reply", "post", "at" (where the group now stands) or "error"
+  std::string text;  // UTF-8; none for "at"
+  // The node's path (UTF-8): whose text a reply or a post is, where the
+  // group stands for "at"; nothing for a refusal, or a group out of play.
+  std::optional<std::string> node;
 };
 
 class PlaySession {

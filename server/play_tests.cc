@@ -19,7 +19,11 @@ using nlohmann::json;
 
 json EventsJson(const std::vector<PlayEvent>& events) {
   json list = json::array();
-  for (const PlayEvent& e : events) list.push_back({{"type", e.type}, {"text", e.text}});
+  for (const PlayEvent& e : events) {
+    json event = {{"type", e.type}, {"node", e.node ? json(*e.node) : json()}};
+    if (e.type != "at") event["text"] = e.text;
+    list.push_back(std::move(event));
+  }
   return list;
 }
 

@@ -68,11 +68,14 @@ TEST_F(PlayTestsTest, PlaysTheBytesTheStudioGivesNotTheFile) {
   PlayTests play(Options());
   const json start = Post(play, "start", {{"story", u8"迷雾森林"}});
   ASSERT_EQ(start["status"], 200) << start.dump();
-  EXPECT_EQ(start["events"], json::parse(u8R"([{"type":"reply","text":"还没存的开头【1】走"}])"));
+  EXPECT_EQ(start["events"], json::parse(u8R"([{"type":"reply","text":"还没存的开头【1】走","node":"1"},
+                                               {"type":"at","node":"1"}])"));
   const json step = Post(play, "send", {{"session", start["session"]}, {"line", "1"}});
-  // A node without choices is a dead end: the death notice, then the start again.
-  EXPECT_EQ(step["events"], json::parse(u8R"([{"type":"post","text":"走到了头\n你已死亡，将返回初始位置"},
-                                              {"type":"reply","text":"还没存的开头【1】走"}])")) << step.dump();
+  // A node without choices is a dead end: the death notice from the node,
+  // then the start again, where the group stands.
+  EXPECT_EQ(step["events"], json::parse(u8R"([{"type":"post","text":"走到了头\n你已死亡，将返回初始位置","node":"11"},
+                                              {"type":"reply","text":"还没存的开头【1】走","node":"1"},
+                                              {"type":"at","node":"1"}])")) << step.dump();
 }
 
 // A stage is the operator's alone, and natively holds the program as a

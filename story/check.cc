@@ -382,7 +382,8 @@ std::vector<Diagnostic> CheckStory(const std::string& file, std::string_view byt
 }
 
 std::vector<Diagnostic> CheckMainConfig(const std::string& file, std::string_view bytes, Language language,
-                                        const StoryReader& read_story, ConfigFigures* figures) {
+                                        const StoryReader& read_story, ConfigFigures* figures,
+                                        const ProgressOf& progress_of) {
   std::vector<Diagnostic> out;
   const Reporter r(file, language, &out);
   if (!CheckEncoding(bytes, r)) return out;
@@ -429,7 +430,8 @@ std::vector<Diagnostic> CheckMainConfig(const std::string& file, std::string_vie
       r.Add(name->line, "E204", {r.Shown(s.name), r.Shown(name->value)});
       continue;
     }
-    const std::string progress = view.Read(s.name, store::kProgressKey);
+    std::string progress = view.Read(s.name, store::kProgressKey);
+    if (progress_of) progress = progress_of(name->value, progress);
     if (progress.empty() || progress == store::kRootSection) continue;
     const ProfileView story = ParseProfile(*bytes_of_story);
     if (story.Read(progress, store::kTextKey).empty())

@@ -49,10 +49,16 @@ struct ConfigFigures {
   std::size_t playing = 0;  // groups that stand in a story now
 };
 
+// Where a group playing `story_name` stands, given the progress the file
+// holds: the studio's groups stand where its unsaved edits will put them.
+using ProgressOf = std::function<std::string(std::string_view story_name, const std::string& progress)>;
+
 // Problems of the main configuration file. `figures` receives what the file
-// holds when it could be read as GBK.
+// holds when it could be read as GBK. Without `progress_of`, a group stands
+// where the file says.
 std::vector<Diagnostic> CheckMainConfig(const std::string& file, std::string_view bytes, Language language,
-                                        const StoryReader& read_story, ConfigFigures* figures = nullptr);
+                                        const StoryReader& read_story, ConfigFigures* figures = nullptr,
+                                        const ProgressOf& progress_of = {});
 
 // The summary of the story file `file` (its name as the operator gave it)
 // and the walk of every path, as lines of UTF-8 text. The node counts

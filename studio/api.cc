@@ -10,6 +10,7 @@
 #include "studio/story_json.h"
 #include "studio/workspace.h"
 #include "story/check.h"
+#include "story/profile_view.h"
 #include "term/encoding.h"
 
 namespace studio {
@@ -229,9 +230,14 @@ json StoriesRequest(ApiState& state, const ApiCall& call) {
   json stories = json::array();
   for (const std::string& name : state.workspace.folder().Stories()) {
     const auto open = state.workspace.open().find(name);
+    const bool opened = open != state.workspace.open().end();
+    // A draft of an earlier run waits: for a story open here, until the
+    // operator chose; for another, while its file is there.
+    const bool draft = opened ? open->second.draft.has_value() : state.workspace.folder().HasDraft(name);
     stories.push_back({{"name", Utf8(name)},
-                       {"open", open != state.workspace.open().end()},
-                       {"dirty", open != state.workspace.open().end() && open->second.history->dirty()}});
+                       {"open", opened},
+                       {"dirty", opened && open->second.history->dirty()},
+                       {"draft", draft}});
   }
   json recovered = json::array();
   for (const Problem& p : state.workspace.recovered()) recovered.push_back(Describe(p, call.language()));
@@ -262,8 +268,13 @@ json CheckRequest(ApiState& state, const ApiCall& call) {
       return std::holds_alternative<std::string>(path) ? StoryFolder::Read(std::get<std::string>(path), &unreadable)
                                                        : std::nullopt;
     };
+    // A group of a story open here stands where the unsaved edits put it.
+    const story::ProgressOf progress_of = [&state](std::string_view name, const std::string& progress) {
+      const auto open = state.workspace.open().find(std::string(name));
+      return open != state.workspace.open().end() ? open->second.history->GroupPath(progress) : progress;
+    };
     for (const story::Diagnostic& d :
-         story::CheckMainConfig(term::Utf8FromArgument(config), *bytes, call.language(), read))
+         story::CheckMainConfig(term::Utf8FromArgument(config), *bytes, call.language(), read, nullptr, progress_of))
       out["config"].push_back(DiagnosticJson(d, nullptr));
   }
   return out;
@@ -274,15 +285,32 @@ json GroupsRequest(ApiState& state, const ApiCall&) {
   json admins = json::array(), playing = json::array();
   for (const AdminList& a : groups.admins)
     admins.push_back({{"group", Utf8(a.group)}, {"list", Utf8(a.list)}, {"line", a.line}});
+  std::map<std::string, std::optional<story::ProfileView>> files;  // of the stories not open, read once
   for (const GroupInPlay& g : groups.playing) {
-    // Whether the group stands on a node of the story as the studio has it.
-    bool node = false;
+    // Where the group will stand once the story is saved, and whether that
+    // is a node with a text of the story as the studio has it (or as its
+    // file holds it, for a story not open here). The start always is.
     const auto open = state.workspace.open().find(g.story);
-    if (open != state.workspace.open().end()) {
-      const DocumentSection* s = open->second.history->document().Find(g.progress);
+    const bool opened = open != state.workspace.open().end();
+    const std::string at = opened ? open->second.history->GroupPath(g.progress) : g.progress;
+    bool node = at == store::kRootSection;
+    if (!node && opened) {
+      const DocumentSection* s = open->second.history->document().Find(at);
       node = s != nullptr && s->text && !s->text->value.empty();
+    } else if (!node) {
+      if (files.count(g.story) == 0) {
+        const auto path = state.workspace.folder().StoryPath(g.story);
+        Problem unreadable;
+        const std::optional<std::string> bytes =
+            std::holds_alternative<std::string>(path) ? StoryFolder::Read(std::get<std::string>(path), &unreadable)
+                                                      : std::nullopt;
+        files[g.story] = bytes ? std::optional<story::ProfileView>(story::ParseProfile(*bytes)) : std::nullopt;
+      }
+      const std::optional<story::ProfileView>& file = files[g.story];
+      node = file && !file->Read(at, store::kTextKey).empty();
     }
     playing.push_back({{"group", Utf8(g.group)}, {"story", Utf8(g.story)}, {"progress", Utf8(g.progress)},
+                       {"becomes", at != g.progress ? json(Utf8(at)) : json()},
                        {"time", Utf8(g.time)}, {"node", node}, {"line", g.line}});
   }
   return {{"config", groups.config_exists}, {"admins", admins}, {"playing", playing}};

@@ -421,6 +421,24 @@ TEST_F(ApiTest, ARestoredDraftCarriesItsGroupsAlong) {
   EXPECT_EQ(Progress("10002"), "12");
 }
 
+// The checks and the groups say where groups will stand, as the edits the
+// page showed put them; the start and a story not open are places too.
+TEST_F(ApiTest, ChecksAndGroupsAgreeWithTheUnsavedEdits) {
+  WriteAll(Config(), kConfig + Gbk(u8"[10003]\r\n进行的游戏=森林\r\n进度=1\r\n"
+                                   u8"[10004]\r\n进行的游戏=别的\r\n进度=11\r\n"));
+  WriteAll(root_ / u8"别的.ini", kStory);
+  api_ = std::make_unique<Api>(run_dir_.string());
+  Edit({{"op", "move"}, {"from", "11"}, {"to", "13"}});
+  const json checks = Call("GET", "/api/check");
+  for (const json& d : checks["config"]) EXPECT_NE(d["code"], "E206") << d.dump();
+  std::map<std::string, json> playing;
+  const json groups = Call("GET", "/api/groups");
+  for (const json& g : groups["playing"]) playing[g["group"].get<std::string>()] = g;
+  ASSERT_EQ(playing.size(), 4u) << groups.dump();
+  EXPECT_EQ(playing["10001"]["becomes"], "131");
+  for (const char* group : {"10001", "10002", "10003", "10004"}) EXPECT_TRUE(playing[group]["node"]) << group;
+}
+
 TEST(StudioMessages, EveryRowNamesExactlyItsValues) {
   for (const term::Message& row : StudioMessages()) EXPECT_EQ(term::RowFault(row), "") << row.key;
 }

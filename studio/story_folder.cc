@@ -279,6 +279,11 @@ std::optional<Problem> StoryFolder::WriteDraft(std::string_view name, const Draf
   return WriteStudioFile(name, StudioPath("drafts", name, ".draft"), file + "\n" + draft.bytes);
 }
 
+bool StoryFolder::HasDraft(std::string_view name) const {
+  std::error_code ec;
+  return fs::exists(term::PathFromText(StudioPath("drafts", name, ".draft")), ec);
+}
+
 void StoryFolder::RemoveDraft(std::string_view name) const {
   std::error_code ec;
   fs::remove(term::PathFromText(StudioPath("drafts", name, ".draft")), ec);

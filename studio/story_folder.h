@@ -64,6 +64,7 @@ class StoryFolder {
   // The drafts, the save records and the backups are as private as the
   // story they are of, in folders of the operator's alone.
   std::optional<Draft> ReadDraft(std::string_view name) const;
+  bool HasDraft(std::string_view name) const;
   std::optional<Problem> WriteDraft(std::string_view name, const Draft& draft) const;
   void RemoveDraft(std::string_view name) const;
 

@@ -15,6 +15,7 @@
 #include "store/game_names.h"
 #include "store/run_directory.h"
 #include "store/store.h"
+#include "text/text.h"
 #include "tools/commands.h"
 #include "term/console.h"
 #include "tools/host_post.h"
@@ -148,7 +149,8 @@ class Session {
     }
     // The node's text is what the step plugin replied on reaching it.
     out_->Note(PlayText("from_node", {Shown(path)}) + "\n");
-    out_->Reply(node.c_str());
+    out_->Reply(node.c_str(), path);
+    out_->At(path);
     return true;
   }
 
@@ -178,16 +180,20 @@ class Session {
       return true;
     }
     if (target == &step_ && options_.no_pause) Write(store::kTimeKey, "");
+    reached_ = target == &step_ ? NodeReached(message) : std::string(store::kRootSection);
+    posted_ = false;
     current_ = this;
     const char* reply = target->library.Plugmain(message.c_str(), kGroupMessage, options_.group.c_str(),
                                                  options_.sender.c_str(), "");
     current_ = nullptr;
-    out_->Reply(reply);
+    out_->Reply(reply, ReplyFrom(reply != nullptr ? reply : ""));
+    out_->At(Read(store::kProgressKey));
     return true;
   }
 
   void Posted(const char* group, const char* text) {
-    out_->Post(group != nullptr ? group : "", text != nullptr ? text : "");
+    posted_ = true;
+    out_->Post(group != nullptr ? group : "", text != nullptr ? text : "", reached_);
   }
 
   // The lines that reached no plugin.
@@ -220,6 +226,31 @@ class Session {
     return true;
   }
 
+  // The node that the step plugin would show for `choice` from where the
+  // group stands (the choice stripped as the plugin strips it); empty when
+  // there is none.
+  std::string NodeReached(const std::string& choice) const {
+    text::Text stripped(choice.data(), choice.size());
+    text::Strip(stripped);
+    const std::string path = Read(store::kProgressKey) + std::string(stripped.data(), stripped.size());
+    return TextOf(path).empty() ? std::string() : path;
+  }
+
+  std::string TextOf(const std::string& path) const {
+    const text::Text t = store::ReadValue(text::View(store::StoryPath(Read(store::kStoryKey))), path, store::kTextKey);
+    return std::string(t.data(), t.size());
+  }
+
+  // The node a reply is the text of: the one the line reached (its text,
+  // and the end notice after it at an ending), or after a death the start;
+  // empty for the plugins' refusals.
+  std::string ReplyFrom(std::string_view reply) const {
+    if (posted_) return store::kRootSection;
+    const std::string text = reached_.empty() ? std::string() : TextOf(reached_);
+    if (!text.empty() && reply.substr(0, text.size()) == text) return reached_;
+    return reached_ == store::kRootSection && !reply.empty() ? reached_ : std::string();
+  }
+
   std::string Read(const char* key) const {
     const text::Text v = store::ReadValue(text::View(config_), options_.group, key);
     return std::string(v.data(), v.size());
@@ -231,6 +262,8 @@ class Session {
   PlayOptions options_;
   Transcript* out_;
   int undelivered_ = 0;
+  std::string reached_;  // the node the line being played reaches
+  bool posted_ = false;  // the line being played posted a death notice
   text::Text config_;
   Plugin start_, step_;
 };

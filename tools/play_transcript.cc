@@ -12,7 +12,7 @@ namespace {
 
 class Console : public Transcript {
  public:
-  void Reply(const char* gbk) override {
+  void Reply(const char* gbk, std::string_view) override {
     if (gbk == nullptr)
       term::Say(PlayText("no_reply") + "\n");
     else if (*gbk == '\0')
@@ -20,9 +20,10 @@ class Console : public Transcript {
     else
       term::Say(Shown(gbk) + "\n");
   }
-  void Post(std::string_view group, std::string_view gbk) override {
+  void Post(std::string_view group, std::string_view gbk, std::string_view) override {
     term::Say(PlayText("posted", {Shown(group), Shown(gbk)}) + "\n");
   }
+  void At(std::string_view) override {}
   void Note(std::string_view utf8) override { term::Say(utf8); }
   void Refused(std::string_view utf8) override { term::Say(utf8); }
   void Problem(std::string_view utf8) override { term::SayError(utf8); }
@@ -32,12 +33,13 @@ class Console : public Transcript {
 class Events : public Transcript {
  public:
   // A host that posts nothing for a missing or empty reply: no event either.
-  void Reply(const char* gbk) override {
-    if (gbk != nullptr && *gbk != '\0') Emit({{"type", "reply"}, {"text", Shown(gbk)}});
+  void Reply(const char* gbk, std::string_view node) override {
+    if (gbk != nullptr && *gbk != '\0') Emit({{"type", "reply"}, {"text", Shown(gbk)}, {"node", Path(node)}});
   }
-  void Post(std::string_view group, std::string_view gbk) override {
-    Emit({{"type", "post"}, {"group", Shown(group)}, {"text", Shown(gbk)}});
+  void Post(std::string_view group, std::string_view gbk, std::string_view node) override {
+    Emit({{"type", "post"}, {"group", Shown(group)}, {"text", Shown(gbk)}, {"node", Path(node)}});
   }
+  void At(std::string_view progress) override { Emit({{"type", "at"}, {"path", Path(progress)}}); }
   void Note(std::string_view) override {}
   void Refused(std::string_view utf8) override { Problem(utf8); }
   void Problem(std::string_view utf8) override {
@@ -48,6 +50,9 @@ class Events : public Transcript {
   void Ready() override { Emit({{"type", "ready"}}); }
 
  private:
+  static nlohmann::json Path(std::string_view gbk) {
+    return gbk.empty() ? nlohmann::json() : nlohmann::json(term::ShowGbk(gbk));
+  }
   static void Emit(const nlohmann::json& event) {
     term::Say(event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
   }

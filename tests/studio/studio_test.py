@@ -328,7 +328,10 @@ def playtest(args):
             for line in ("1", "2"):
                 studio.play("send", {"session": session, "line": line})
             death = studio.play("send", {"session": session, "line": "1"})
-            if death["events"] != [{"type": "post", "text": DEATH_NOTICE}, {"type": "reply", "text": START_TEXT}]:
+            # Each reply and post names the node it came from; the last event where the group stands.
+            if death["events"] != [{"type": "post", "text": DEATH_NOTICE, "node": "1121"},
+                                   {"type": "reply", "text": START_TEXT, "node": "1"},
+                                   {"type": "at", "node": "1"}]:
                 fail("the death: %r" % death)
             studio.play("stop", {"session": session})
             gone = studio.request("POST", "/api/play/send", body={"session": session, "line": "1"})

@@ -35,6 +35,9 @@ export class App {
     this.search.addEventListener('jump', (e) => this.select(e.detail.path, true));
     this.nodePanel.addEventListener('select', (e) => this.select(e.detail.path, false));
     this.nodePanel.addEventListener('playtest', (e) => { this.showTab('play'); this.playtest.start(e.detail.path); });
+    // The map follows the playtest: the node its group stands on is selected.
+    this.playtest.addEventListener('at', (e) => this.select(e.detail.path, true));
+    this.playtest.addEventListener('select', (e) => this.select(e.detail.path, true));
     this.listen();
     applyTexts(document);
   }

@@ -1,14 +1,17 @@
 // The playtest pane: the story played by the real plugin libraries in a
 // process of the server's, from the start or from a node, as a chat: the
 // operator's lines, the plugins' replies and what the step plugin posted into
-// the group (the death notices). After an edit, the same choices can be
-// played again on the story as it now stands.
+// the group (the death notices), each with the node it came from. After an
+// edit, the same choices can be played again on the story as it now stands,
+// also while a playtest runs. Events: "select" (detail: path) for a node
+// named in the chat, "at" (detail: path) where the playtest's group stands.
 import { t } from './i18n.js';
 
 const $ = (id) => document.getElementById(id);
 
-export class Playtest {
+export class Playtest extends EventTarget {
   constructor(api, report) {
+    super();
     this.api = api;
     this.session = null;  // the open story's: typing is sent before a playtest starts
     this.report = report;
@@ -98,17 +101,36 @@ export class Playtest {
     $('play-line').disabled = !running;
     $('play-send').disabled = !running;
     $('play-stop').disabled = !running;
-    $('play-replay').disabled = running || this.lines.length === 0;
+    $('play-replay').disabled = this.lines.length === 0;
   }
 
   show(events) {
-    for (const event of events) this.say(event.type, event.text);
+    for (const event of events) {
+      if (event.type === 'at') {
+        if (event.node) this.dispatchEvent(new CustomEvent('at', { detail: { path: event.node } }));
+      } else {
+        this.say(event.type, event.text, event.node);
+      }
+    }
   }
 
-  // kind: "mine", "reply", "post", "error" or "note".
-  say(kind, text) {
+  // kind: "mine", "reply", "post", "error" or "note"; `node`: the path of
+  // the node the text came from, a link that selects it.
+  say(kind, text, node = null) {
     const bubble = document.createElement('div');
     bubble.className = `bubble ${kind}`;
+    if (node) {
+      const link = document.createElement('a');
+      link.href = '#';
+      link.className = 'node-tag';
+      link.textContent = `[${node}]`;
+      link.title = t('play.node_title', { path: node });
+      link.addEventListener('click', (e) => {
+        e.preventDefault();
+        this.dispatchEvent(new CustomEvent('select', { detail: { path: node } }));
+      });
+      bubble.append(link);
+    }
     if (kind === 'post') {
       const tag = document.createElement('span');
       tag.className = 'tag';
