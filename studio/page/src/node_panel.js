@@ -5,7 +5,9 @@
 // way (they follow it: carried along or sent to the start; or they are left
 // where they stand). Events: "select" (detail: path), "playtest" (detail: path).
 import { ApiError } from './api.js';
+import { GroupsNotice } from './groups_notice.js';
 import { t } from './i18n.js';
+import { KeptTexts } from './kept_texts.js';
 import { ask, askText } from './prompts.js';
 import { TextField } from './text_field.js';
 
@@ -18,11 +20,18 @@ export class NodePanel extends EventTarget {
     this.report = report;  // (error) => shows a refusal or failure to the operator
     this.path = null;
     const edit = (op, args) => this.session.edit(op, args);
-    this.text = new TextField($('node-text'), $('node-count'), (text, path) => edit('set_text', { path, text }));
-    this.start = new TextField($('start-text'), $('start-count'), (text) => edit('set_start', { text }));
-    this.ending = new TextField($('ending-text'), $('ending-count'), (text) => edit('set_ending', { text }));
+    const ops = { text: (text, path) => edit('set_text', { path, text }), start: (text) => edit('set_start', { text }),
+                  ending: (text) => edit('set_ending', { text }) };
+    this.text = new TextField($('node-text'), $('node-count'), ops.text);
+    this.start = new TextField($('start-text'), $('start-count'), ops.start);
+    this.ending = new TextField($('ending-text'), $('ending-count'), ops.ending);
     this.fields = [this.text, this.start, this.ending];
-    for (const field of this.fields) field.onError = report;
+    this.notice = new GroupsNotice($('groups-notice'), report);
+    this.kept = new KeptTexts($('kept-texts'), (entry) => ops[entry.field](entry.text, entry.target), report);
+    for (const [name, field] of [['text', this.text], ['start', this.start], ['ending', this.ending]]) {
+      field.onError = report;
+      field.onKept = (text, target, e) => this.kept.add(this.session.name, name, target, text, e.message);
+    }
     $('add-child').addEventListener('click', () => this.addChild());
     $('move-node').addEventListener('click', () => this.move());
     $('delete-node').addEventListener('click', () => this.remove());
@@ -38,6 +47,8 @@ export class NodePanel extends EventTarget {
     this.flush();
     this.session = session;
     session.beforeChange.push(() => this.flush());
+    this.notice.attach(session);
+    this.kept.show(session.name);
   }
 
   flush() {
@@ -126,7 +137,7 @@ export class NodePanel extends EventTarget {
   async run(op, args, select) {
     try {
       const answer = await this.session.edit(op, args);
-      this.showGroups(op, args, answer);
+      this.notice.show(answer);
       const path = select(answer);
       if (path) this.emit('select', path);
       return answer;
@@ -176,40 +187,5 @@ export class NodePanel extends EventTarget {
       stack.push(...node.children);
     }
     return count;
-  }
-
-  // Which groups in play the last operation touched, and the other way.
-  showGroups(op, args, answer) {
-    const box = $('groups-notice');
-    const groups = answer.groups;
-    box.replaceChildren();
-    box.hidden = !groups || groups.length === 0;
-    if (box.hidden) return;
-    const heading = document.createElement('p');
-    const way = answer.group_choice === 'leave' ? 'leave' : answer.group_effect;
-    heading.textContent = t(`groups_notice.${way}`, { count: groups.length });
-    const list = document.createElement('ul');
-    for (const g of groups) {
-      const item = document.createElement('li');
-      item.textContent = g.becomes === null ? t('groups_notice.stays', g) : t('groups_notice.becomes', g);
-      list.append(item);
-    }
-    box.append(heading, list);
-    if (answer.group_choice === 'follow') {
-      const button = document.createElement('button');
-      button.type = 'button';
-      button.textContent = t('groups_notice.switch_leave');
-      button.addEventListener('click', async () => {
-        box.hidden = true;
-        try {
-          await this.session.undo();
-        } catch (e) {
-          this.report(e);
-          return;
-        }
-        await this.run(op, { ...args, groups: 'leave' }, () => null);
-      });
-      box.append(button);
-    }
   }
 }

@@ -65,6 +65,7 @@ export class Playtest extends EventTarget {
     if (!this.id) return;
     this.say('mine', line);
     this.lines.push(line);
+    $('play-replay').disabled = false;
     try {
       const answer = await this.api.post('/api/play/send', { session: this.id, line });
       this.show(answer.events);

@@ -19,6 +19,9 @@ export class TextField {
     this.inflight = 0;
     this.composing = false;
     this.onError = () => {};
+    // (text, target, error): a text refused after the field moved on to
+    // another target, or because the document changed meanwhile.
+    this.onKept = () => {};
     textarea.addEventListener('compositionstart', () => { this.composing = true; });
     textarea.addEventListener('compositionend', () => { this.composing = false; this.schedule(); });
     textarea.addEventListener('input', (e) => {
@@ -68,13 +71,21 @@ export class TextField {
     if (this.composing || this.target === null || text === this.known) return;
     this.known = text;
     this.inflight++;
-    this.send(text, this.target)
+    const target = this.target;
+    this.send(text, target)
       .then(() => this.textarea.classList.remove('refused'))
       .catch((e) => {
+        this.onError(e);
+        if (target !== this.target || e.code === 'stale') {
+          // The field shows another text by now, or will show the document
+          // as it is elsewhere: the refused text is kept beside it.
+          if (target === this.target && this.known === text) this.known = null;
+          this.onKept(text, target, e);
+          return;
+        }
         // The operator's text stays in the field; the next keystroke tries again.
         if (this.known === text) this.known = null;
         this.textarea.classList.add('refused');
-        this.onError(e);
       })
       .finally(() => { this.inflight--; });
   }
