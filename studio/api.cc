@@ -7,6 +7,7 @@
 #include "store/game_names.h"
 #include "studio/api_call.h"
 #include "studio/edit_table.h"
+#include "studio/story_diff.h"
 #include "studio/story_json.h"
 #include "studio/workspace.h"
 #include "story/check.h"
@@ -207,6 +208,22 @@ json SaveRequest(ApiState& state, const ApiCall& call) {
           {"not_written", not_written}};
 }
 
+// How the file on disk differs from the document, node by node: what a
+// reload would bring and an overwrite would drop.
+json DiskRequest(ApiState& state, const ApiCall& call) {
+  OpenStory& story = Story(state, call, "name");
+  Problem problem;
+  const std::optional<std::string> bytes = StoryFolder::Read(story.path, &problem);
+  if (!bytes) call.Fail(problem);
+  const StoryDiff diff = DiffNodes(Nodes(state, story), NodesOf(StoryDocument(*bytes)));
+  const auto paths = [](const std::vector<std::string>& gbk) {
+    json out = json::array();
+    for (const std::string& p : gbk) out.push_back(Utf8(p));
+    return out;
+  };
+  return {{"added", paths(diff.added)}, {"removed", paths(diff.removed)}, {"changed", paths(diff.changed)}};
+}
+
 json ReloadRequest(ApiState& state, const ApiCall& call) {
   OpenStory& story = Story(state, call, "story");
   if (auto problem = state.workspace.Reload(story)) call.Fail(*problem);
@@ -349,6 +366,7 @@ Api::Api(std::string run_dir) : state_(std::make_unique<ApiState>(std::move(run_
   route("GET", "/api/story", StoryRequest);
   route("GET", "/api/check", CheckRequest);
   route("GET", "/api/groups", GroupsRequest);
+  route("GET", "/api/disk", DiskRequest);
   route("POST", "/api/edit", EditRequest);
   route("POST", "/api/edit/groups", RegroupRequest);
   route("POST", "/api/undo", [](ApiState& s, const ApiCall& c) { return UndoRequest(s, c, false); });

@@ -9,6 +9,7 @@ import { Groups } from './groups.js';
 import { applyTexts, language, setLanguage, t } from './i18n.js';
 import { MapView } from './map_view.js';
 import { NodePanel } from './node_panel.js';
+import { Outline } from './outline.js';
 import { Playtest } from './playtest.js';
 import { ask } from './prompts.js';
 import { Search } from './search.js';
@@ -22,13 +23,17 @@ export class App {
     this.session = null;
     this.selected = null;
     this.map = new MapView($('map'));
+    this.outline = new Outline($('outline'));
     this.search = new Search($('search'), $('search-count'), this.map);
     this.checks = new Checks(this.api, $('checks'), $('checks-summary'), $('check-detail'));
     this.groups = new Groups(this.api, (e) => this.report(e));
+    // A change of the main configuration file is checked at once.
+    this.groups.addEventListener('changed', () => { if (this.session) this.checks.refresh(this.session.name); });
     this.nodePanel = new NodePanel((e) => this.report(e));
     this.playtest = new Playtest(this.api, (e) => this.report(e));
     const select = (e) => this.select(e.detail.path, false);
     this.map.addEventListener('select', select);
+    this.outline.addEventListener('select', (e) => this.select(e.detail.path, true));
     this.checks.addEventListener('select', (e) => this.select(e.detail.path, true));
     this.checks.addEventListener('flagged', (e) => this.map.setFlagged(e.detail.paths));
     this.groups.addEventListener('select', (e) => this.select(e.detail.path, true));
@@ -54,6 +59,7 @@ export class App {
       await ask(t('recovered.title'), answer.recovered.join('\n\n'), [{ label: t('button.ok'), value: true, primary: true }]);
     const chooser = $('story');
     chooser.replaceChildren(...answer.stories.map((s) => new Option(s.name, s.name)));
+    this.showDrafts(answer.stories.filter((s) => s.draft).map((s) => s.name));
     $('no-stories').hidden = answer.stories.length > 0;
     const wanted = new URLSearchParams(location.hash.slice(1));
     const name = answer.stories.some((s) => s.name === wanted.get('story')) ? wanted.get('story')
@@ -63,6 +69,7 @@ export class App {
 
   async open(name, node) {
     this.nodePanel.flush();
+    this.status('');
     $('story').value = name;
     const session = new Session(this.api, name);
     try {
@@ -81,11 +88,35 @@ export class App {
     this.select(session.doc.nodes.has(node) ? node : session.doc.roots()[0], Boolean(node));
     this.groups.refresh(name);
     if (session.doc.draft) await this.offerDraft(session.doc.draft);
+    const banner = $('drafts');
+    for (const link of banner.querySelectorAll('a')) if (link.textContent === name && !session.doc.draft) link.remove();
+    if (!banner.querySelector('a')) banner.hidden = true;
+  }
+
+  // The stories with a draft of an earlier run waiting, each a link that
+  // opens it (where the draft is offered).
+  showDrafts(names) {
+    const banner = $('drafts');
+    banner.replaceChildren();
+    banner.hidden = names.length === 0;
+    if (banner.hidden) return;
+    banner.append(t('drafts.waiting'));
+    for (const name of names) {
+      const link = document.createElement('a');
+      link.href = '#';
+      link.textContent = name;
+      link.addEventListener('click', (e) => {
+        e.preventDefault();
+        this.open(name, null);
+      });
+      banner.append(' ', link);
+    }
   }
 
   loaded(again) {
     const doc = this.session.doc;
     this.map.setDoc(doc, again);
+    this.outline.setDoc(doc);
     this.search.setDoc(doc);
     $('readonly').hidden = doc.readonly === null;
     $('readonly').textContent = doc.readonly === null ? '' : t('readonly', { reason: doc.readonly });
@@ -94,9 +125,11 @@ export class App {
   }
 
   changed({ answer, reshaped }) {
+    this.status('');  // what the last refusal said is past
     // A selected node that went away (deleted, moved, undone) leaves the
     // selection on its nearest remaining ancestor.
     const kept = this.map.update(answer.changed.map((n) => n.path), reshaped, this.selected);
+    if (reshaped || answer.changed.length) this.outline.setDoc(this.session.doc);
     this.search.run();
     if (this.selected && !this.session.doc.nodes.has(this.selected)) this.select(kept || this.session.doc.roots()[0], false);
     else this.nodePanel.show(this.selected);
@@ -130,6 +163,10 @@ export class App {
     if (!path || !this.session) return;
     this.selected = path;
     this.map.select(path, center);
+    this.outline.select(path);
+    const node = this.session.doc.node(path);
+    if (node) $('map-selected').textContent = t('map.selected', { path, kind: t(`kind.${node.kind}`),
+                                                                    opening: Array.from(this.session.doc.shownText(node)).slice(0, 40).join('') });
     this.nodePanel.show(path);
     history.replaceState(null, '', `#${new URLSearchParams({ story: this.session.name, node: path })}`);
   }
@@ -155,10 +192,19 @@ export class App {
   // The file changed on disk since it was loaded or saved: the operator
   // chooses whose version stays.
   async conflict(message) {
-    const choice = await ask(t('conflict.title'), `${message}\n\n${t('conflict.message')}`, [
+    let differs = '';
+    try {
+      const disk = await this.api.get('/api/disk', { name: this.session.name });
+      const list = (key) => (disk[key].length ? `\n${t(`conflict.${key}`)}${disk[key].map((p) => `[${p}]`).join(' ')}` : '');
+      differs = list('added') + list('removed') + list('changed');
+    } catch (e) {
+      differs = `\n${e.message}`;
+    }
+    // The safe answer has the focus: nothing is overwritten by a stray Enter.
+    const choice = await ask(t('conflict.title'), `${message}\n${t('conflict.differs')}${differs}\n\n${t('conflict.message')}`, [
       { label: t('conflict.reload'), value: 'reload' },
-      { label: t('conflict.keep'), value: 'keep', primary: true },
-      { label: t('button.cancel'), value: 'cancel' }]);
+      { label: t('conflict.keep'), value: 'keep' },
+      { label: t('button.cancel'), value: 'cancel', primary: true }]);
     if (choice === 'keep') await this.save(true);
     else if (choice === 'reload') await this.session.reload().catch((e) => this.report(e));
   }
@@ -234,7 +280,9 @@ export class App {
     applyTexts(document);
     if (!this.session) return;
     this.showDirty();
+    this.status('');
     this.nodePanel.show(this.selected);
+    this.nodePanel.recount();
     this.search.run();
     this.checks.refresh(this.session.name);
     this.groups.refresh();

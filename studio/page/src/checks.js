@@ -43,8 +43,11 @@ export class Checks extends EventTarget {
     if (this.wanted) this.ask();  // the answer is already out of date
   }
 
+  // Errors first, then warnings, then notes, each in the order of the files.
   show(answer) {
-    const all = [...answer.story, ...answer.config];
+    const rank = { error: 0, warning: 1, note: 2 };
+    const all = [...answer.story, ...answer.config].map((d, i) => [d, i])
+      .sort((a, b) => rank[a[0].severity] - rank[b[0].severity] || a[1] - b[1]).map(([d]) => d);
     const counts = { error: 0, warning: 0, note: 0 };
     for (const d of all) counts[d.severity]++;
     this.summary.textContent = all.length === 0 ? t('checks.clean') : t('checks.summary', counts);

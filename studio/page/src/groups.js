@@ -2,7 +2,8 @@
 // (group → administrators' accounts, editable), and the groups in play with
 // their story, node and last step time, each of which can be reset or
 // stopped. Every change is one request; the server writes one key.
-// Events: "select" (detail: path) for a group's node in the open story.
+// Events: "select" (detail: path) for a group's node in the open story,
+// "changed" after a change of the file.
 import { t } from './i18n.js';
 import { ask } from './prompts.js';
 
@@ -39,6 +40,7 @@ export class Groups extends EventTarget {
     try {
       await this.api.post(path, body);
       await this.refresh();
+      this.dispatchEvent(new CustomEvent('changed'));
       return true;
     } catch (e) {
       this.report(e);

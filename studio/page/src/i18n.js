@@ -1,7 +1,7 @@
 // The page's own texts, in Chinese (the default) and English. The server's
 // messages and diagnostics come in the language the API is asked for.
 // Elements name their text with data-t (content), data-t-title (tooltip) and
-// data-t-placeholder.
+// data-t-placeholder, data-t-aria-label.
 const kTexts = {
   zh: {
     'title': 'Veldrin 故事工作室',
@@ -51,6 +51,18 @@ const kTexts = {
     'move.ok': '移动',
     'button.cancel': '取消',
     'button.ok': '知道了',
+    'groups.actions': '操作',
+    'tab.outline': '大纲',
+    'outline.help': '故事树的文字版：↑ ↓ 移动，→ 展开，← 收起，回车选中节点。',
+    'map.label': '故事地图',
+    'map.selected': '选中 [{path}]，{kind}：{opening}',
+    'conflict.differs': '磁盘上的文件和这里的不同之处：',
+    'conflict.added': '只在磁盘上有：',
+    'conflict.removed': '只在这里有：',
+    'conflict.changed': '剧情不同：',
+    'drafts.waiting': '这些故事有上次没保存的草稿，打开它们时可以恢复：',
+    'node.root_text_note': '[1] 自己的剧情只在群在开头发了空选项时显示，通常用不到。',
+    'node.root_text_open': '写 [1] 的剧情',
     'delete.title': '删除 {path}',
     'delete.message': '删除节点 {path} 及其下的所有节点（共 {count} 个）？可以撤销。',
     'delete.ok': '删除',
@@ -173,6 +185,18 @@ const kTexts = {
     'move.ok': 'Move',
     'button.cancel': 'Cancel',
     'button.ok': 'OK',
+    'groups.actions': 'Actions',
+    'tab.outline': 'Outline',
+    'outline.help': 'The story tree as text: ↑ ↓ move, → opens, ← closes, Enter selects the node.',
+    'map.label': 'story map',
+    'map.selected': 'selected [{path}], {kind}: {opening}',
+    'conflict.differs': 'How the file on disk differs from the version here:',
+    'conflict.added': 'only on disk: ',
+    'conflict.removed': 'only here: ',
+    'conflict.changed': 'texts that differ: ',
+    'drafts.waiting': 'These stories have a draft of unsaved edits from before; open one to restore it:',
+    'node.root_text_note': "[1]'s own text is shown only when a group sends an empty choice at the start; it is rarely needed.",
+    'node.root_text_open': "Write [1]'s text",
     'delete.title': 'Delete {path}',
     'delete.message': 'Delete node {path} and every node below it ({count} in all)? Undo brings them back.',
     'delete.ok': 'Delete',
@@ -273,4 +297,6 @@ export function applyTexts(root) {
   for (const element of root.querySelectorAll('[data-t-title]')) element.title = t(element.dataset.tTitle);
   for (const element of root.querySelectorAll('[data-t-placeholder]'))
     element.placeholder = t(element.dataset.tPlaceholder);
+  for (const element of root.querySelectorAll('[data-t-aria-label]'))
+    element.setAttribute('aria-label', t(element.dataset.tAriaLabel));
 }

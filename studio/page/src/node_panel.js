@@ -36,6 +36,12 @@ export class NodePanel extends EventTarget {
     $('move-node').addEventListener('click', () => this.move());
     $('delete-node').addEventListener('click', () => this.remove());
     $('test-here').addEventListener('click', () => this.emit('playtest', this.path));
+    this.rootTextOpen = false;
+    $('root-text-open').addEventListener('click', () => {
+      this.rootTextOpen = true;
+      this.show(this.path);
+      $('node-text').focus();
+    });
     $('node-parent-link').addEventListener('click', (e) => {
       e.preventDefault();
       this.emit('select', this.node().parent);
@@ -64,6 +70,11 @@ export class NodePanel extends EventTarget {
     this.ending.leaving((text) => post({ op: 'set_ending', text }));
   }
 
+  // The counts again, in the language now chosen.
+  recount() {
+    for (const field of this.fields) field.count();
+  }
+
   unsent() {
     return this.fields.some((field) => field.unsent());
   }
@@ -87,6 +98,11 @@ export class NodePanel extends EventTarget {
     $('story-texts').hidden = !node || node.kind !== 'root';
     if (!node) return;
     this.text.bind(path, node.text);
+    // The root's own text is shown only for an empty choice sent at the
+    // start: its box stays folded away until it has a text or is asked for.
+    const folded = node.kind === 'root' && !node.text && !this.rootTextOpen;
+    $('node-text-box').hidden = folded;
+    $('root-text-note').hidden = !folded;
     $('node-path').textContent = path;
     $('node-kind').textContent = t(`kind.${node.kind}`);
     $('node-kind').className = `kind kind-${node.kind}`;

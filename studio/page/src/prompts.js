@@ -3,6 +3,7 @@
 const dialog = () => document.getElementById('prompt');
 
 // buttons: [{label, value, primary}]; resolves to the value of the one chosen.
+// The primary button has the focus.
 export function ask(title, message, buttons) {
   const box = dialog();
   box.replaceChildren();

@@ -20,7 +20,9 @@ export const kChromiumArgs = [
   '--disable-default-apps', '--disable-extensions', '--lang=zh-CN',
 ];
 
-export async function launch(name) {
+// options: {bypassCSP} for a test that adds a script of its own to the page
+// (the accessibility scan), which the studio's policy would refuse.
+export async function launch(name, options = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'studio-chromium-'));
   const context = await playwright().chromium.launchPersistentContext(profile, {
     executablePath: '/usr/bin/chromium',
@@ -28,6 +30,7 @@ export async function launch(name) {
     args: kChromiumArgs,
     viewport: { width: 1440, height: 900 },
     locale: 'zh-CN',
+    bypassCSP: Boolean(options.bypassCSP),
   });
   const shots = join(process.env.STUDIO_SHOTS || join(build, 'screenshots'), name);
   rmSync(shots, { recursive: true, force: true });

@@ -7,12 +7,13 @@ import { copyRunDir, startStudio } from './studio_server.mjs';
 
 // The studio on a fresh copy of the examples (changed first by `prepare`),
 // and the page opened on the address it printed. options: {wine} for
-// veldrin.exe, {hash} for the page's place ("#story=…&node=…").
+// veldrin.exe, {hash} for the page's place ("#story=…&node=…"), {bypassCSP}
+// as for launch.
 export async function openStudio(name, prepare = () => {}, options = {}) {
   const run = copyRunDir(process.env.STUDIO_EXAMPLES, name);
   prepare(run);
   const studio = await startStudio(run, options);
-  const browser = await launch(name);
+  const browser = await launch(name, options);
   await openPage(browser.page, studio, options.hash);
   return { run, studio, origins: [studio.origin], browser, page: browser.page };
 }
