@@ -7,6 +7,7 @@
 #include "store/game_names.h"
 #include "studio/api_call.h"
 #include "studio/edit_table.h"
+#include "studio/library_table.h"
 #include "studio/story_diff.h"
 #include "studio/story_json.h"
 #include "studio/workspace.h"
@@ -264,6 +265,39 @@ json StoriesRequest(ApiState& state, const ApiCall& call) {
           {"recovered", recovered}};
 }
 
+json LibraryJson(ApiState& state) {
+  json stories = json::array(), trash = json::array();
+  for (const StoryFacts& f : Library(state.workspace))
+    stories.push_back({{"name", Utf8(f.name)}, {"nodes", f.nodes < 0 ? json() : json(f.nodes)}, {"draft", f.draft},
+                       {"playing", f.playing}});
+  for (const TrashedStory& t : Trash(state.workspace))
+    trash.push_back({{"id", t.id}, {"name", Utf8(t.name)}, {"deleted_at", t.deleted_at}});
+  return {{"stories", stories}, {"trash", trash}};
+}
+
+json LibraryRequest(ApiState& state, const ApiCall&) { return LibraryJson(state); }
+
+// One operation of the library's table, its arguments as the row names them.
+json LibraryChange(ApiState& state, const ApiCall& call) {
+  const std::string name = call.Field("op");
+  const LibraryOperation* op = FindLibraryOperation(name);
+  if (op == nullptr) call.Fail({"unknown_op", {name}});
+  LibraryArguments arguments;
+  for (const LibraryArgument& a : op->arguments)
+    if (!a.optional || call.Has(a.name)) arguments[a.name] = call.GbkField(a.name);
+  const bool dry_run = call.Flag("dry_run");
+  const auto done = op->make(state.workspace, arguments, dry_run);
+  if (const Problem* p = std::get_if<Problem>(&done)) call.Fail(*p);
+  const LibraryReport& report = std::get<LibraryReport>(done);
+  json groups = json::array();
+  for (const std::string& g : report.groups) groups.push_back(Utf8(g));
+  json out = LibraryJson(state);
+  out["groups"] = groups;
+  out["trash_id"] = report.trash_id.empty() ? json() : json(report.trash_id);
+  out["dry_run"] = dry_run;
+  return out;
+}
+
 json StoryRequest(ApiState& state, const ApiCall& call) { return Document(state, call, Story(state, call, "name")); }
 
 json CheckRequest(ApiState& state, const ApiCall& call) {
@@ -367,6 +401,8 @@ Api::Api(std::string run_dir) : state_(std::make_unique<ApiState>(std::move(run_
   route("GET", "/api/check", CheckRequest);
   route("GET", "/api/groups", GroupsRequest);
   route("GET", "/api/disk", DiskRequest);
+  route("GET", "/api/library", LibraryRequest);
+  route("POST", "/api/library", LibraryChange);
   route("POST", "/api/edit", EditRequest);
   route("POST", "/api/edit/groups", RegroupRequest);
   route("POST", "/api/undo", [](ApiState& s, const ApiCall& c) { return UndoRequest(s, c, false); });

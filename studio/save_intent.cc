@@ -13,6 +13,7 @@ namespace studio {
 namespace {
 
 constexpr char kMagic[] = "veldrin save 1";
+constexpr char kRenameMagic[] = "veldrin rename 1";
 
 }  // namespace
 
@@ -58,6 +59,42 @@ std::optional<SaveIntent> ParseIntentFile(std::string_view file) {
   }
   if (!magic || !story || !sized) return std::nullopt;
   return intent;
+}
+
+std::string RenameFile(const RenameRecord& record) {
+  std::string out = std::string(kRenameMagic) + "\nfrom " + HexField(record.from) + "\nto " + HexField(record.to) + "\n";
+  for (const std::string& g : record.groups) out += "group " + HexField(g) + "\n";
+  return out + "end\n";
+}
+
+std::optional<RenameRecord> ParseRenameFile(std::string_view file) {
+  RenameRecord record;
+  bool magic = false, from = false, to = false, end = false;
+  while (!file.empty() && !end) {
+    const std::size_t eol = file.find('\n');
+    if (eol == std::string_view::npos) return std::nullopt;
+    const std::string_view line = file.substr(0, eol);
+    file.remove_prefix(eol + 1);
+    const std::vector<std::string_view> w = Words(line);
+    if (!magic) {
+      if (line != kRenameMagic) return std::nullopt;
+      magic = true;
+    } else if (w.size() == 2 && w[0] == "from") {
+      from = FromHexField(w[1], &record.from);
+    } else if (w.size() == 2 && w[0] == "to") {
+      to = FromHexField(w[1], &record.to);
+    } else if (w.size() == 2 && w[0] == "group") {
+      std::string group;
+      if (!FromHexField(w[1], &group)) return std::nullopt;
+      record.groups.push_back(std::move(group));
+    } else if (line == "end") {
+      end = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!from || !to || !end) return std::nullopt;
+  return record;
 }
 
 }  // namespace studio

@@ -1,4 +1,6 @@
-// A save of a story as one intent, recorded before its first write: what the
+// Records of the studio's operations that change more than one file,
+// written before their first write, so that the next start finishes one a
+// crash cut short. A save of a story as one intent, recorded before its first write: what the
 // story file becomes, and which group's 进度 goes from which path to which.
 // A save that a crash interrupts is finished (or found not begun) from this
 // record at the next start, so that the story and every group agree.
@@ -20,6 +22,16 @@ struct SaveIntent {
   std::string new_bytes;     // what the story file becomes
   std::vector<Move> moves;
 };
+
+// A story renamed, recorded before its file moves: the groups that played
+// it then, whose 进行的游戏 follows.
+struct RenameRecord {
+  std::string from, to;  // GBK
+  std::vector<std::string> groups;
+};
+
+std::string RenameFile(const RenameRecord& record);
+std::optional<RenameRecord> ParseRenameFile(std::string_view file);
 
 // The record as a file: a few lines of fields (hex, so that any byte of a
 // name survives), an empty line, and the new bytes.

@@ -298,18 +298,54 @@ void StoryFolder::RemoveIntent(std::string_view name) const {
   fs::remove(term::PathFromText(StudioPath("saves", name, ".save")), ec);
 }
 
-std::vector<SaveIntent> StoryFolder::Intents() const {
-  std::vector<SaveIntent> intents;
+namespace {
+
+// The records of a kind (a folder of .studio, a suffix) that parse.
+template <typename Record, typename Parse>
+std::vector<Record> Records(const StoryFolder& folder, const char* kind, const char* suffix, Parse parse) {
+  std::vector<Record> records;
   std::error_code ec;
-  const fs::path folder = term::PathFromText(StudioPath("saves", "", ""));
-  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (!it->is_regular_file() || it->path().extension() != ".save") continue;
+  const fs::path dir = term::PathFromText(folder.StudioPath(kind, "", ""));
+  for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file() || it->path().extension() != suffix) continue;
     Problem unreadable;
-    const std::optional<std::string> file = Read(term::TextFromPath(it->path()), &unreadable);
-    if (std::optional<SaveIntent> intent = file ? ParseIntentFile(*file) : std::nullopt)
-      intents.push_back(std::move(*intent));
+    const std::optional<std::string> file = StoryFolder::Read(term::TextFromPath(it->path()), &unreadable);
+    if (std::optional<Record> record = file ? parse(*file) : std::optional<Record>())
+      records.push_back(std::move(*record));
   }
-  return intents;
+  return records;
+}
+
+}  // namespace
+
+std::vector<SaveIntent> StoryFolder::Intents() const {
+  return Records<SaveIntent>(*this, "saves", ".save", ParseIntentFile);
+}
+
+std::optional<Problem> StoryFolder::WriteRename(const RenameRecord& record) const {
+  return WriteStudioFile(record.from, StudioPath("renames", record.to, ".rename"), RenameFile(record));
+}
+
+void StoryFolder::RemoveRename(const RenameRecord& record) const {
+  std::error_code ec;
+  fs::remove(term::PathFromText(StudioPath("renames", record.to, ".rename")), ec);
+}
+
+std::vector<RenameRecord> StoryFolder::Renames() const {
+  return Records<RenameRecord>(*this, "renames", ".rename", ParseRenameFile);
+}
+
+void StoryFolder::MoveStudioFiles(std::string_view from, std::string_view to) const {
+  std::error_code ec;
+  const auto move = [&ec](const std::string& a, const std::string& b) {
+    fs::create_directories(term::PathFromText(b).parent_path(), ec);
+    fs::rename(term::PathFromText(a), term::PathFromText(b), ec);
+  };
+  if (HasDraft(from)) move(StudioPath("drafts", from, ".draft"), StudioPath("drafts", to, ".draft"));
+  for (const auto& [order, file] : Backups(from)) {
+    const std::string stem = order.first + (order.second > 1 ? "-" + std::to_string(order.second) : "");
+    move(term::TextFromPath(file), StudioPath("backups", to, "." + stem + ".bak"));
+  }
 }
 
 void StoryFolder::RemoveAbandonedTemporaries() const {

@@ -73,17 +73,28 @@ class StoryFolder {
   // The save records left, of every story.
   std::vector<SaveIntent> Intents() const;
 
+  std::optional<Problem> WriteRename(const RenameRecord& record) const;
+  void RemoveRename(const RenameRecord& record) const;
+  std::vector<RenameRecord> Renames() const;
+  // The studio's own files of a story (its draft, its backups and snapshots)
+  // under its new name.
+  void MoveStudioFiles(std::string_view from, std::string_view to) const;
+
   // Removes the temporary files that killed writes left below the root
   // (those older than a write can take).
   void RemoveAbandonedTemporaries() const;
 
- private:
+  // A file of the studio's own about the story `name`, in `folder` of
+  // config/Veldrin/.studio: the name and `suffix`.
   std::string StudioPath(std::string_view folder, std::string_view name, std::string_view suffix) const;
+  // Writes a file of the studio's about the story `name` durably, as private
+  // as the story.
+  std::optional<Problem> WriteStudioFile(std::string_view name, const std::string& path, std::string_view bytes) const;
+
+ private:
   std::optional<Problem> Backup(std::string_view name, const std::string& path, std::string* backup) const;
   // The backups of a story, oldest first: by their time stamp and number.
   std::vector<std::pair<std::pair<std::string, long>, std::filesystem::path>> Backups(std::string_view name) const;
-  // Writes a file of the studio's about the story `name` durably.
-  std::optional<Problem> WriteStudioFile(std::string_view name, const std::string& path, std::string_view bytes) const;
 
   StoryFolder() = default;
 

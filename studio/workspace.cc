@@ -36,6 +36,7 @@ Workspace::Workspace(std::string run_dir) : Workspace(StoryFolder(std::move(run_
 Workspace::Workspace(StoryFolder folder, WorkspaceOptions options) : folder_(std::move(folder)), options_(options) {
   if (options_.tidy) folder_.RemoveAbandonedTemporaries();
   FinishInterruptedSaves();
+  FinishInterruptedRenames();
 }
 
 std::variant<OpenStory*, Problem> Workspace::Open(std::string_view name) {
@@ -193,6 +194,52 @@ void Workspace::FinishInterruptedSaves() {
   }
 }
 
+void Workspace::FinishInterruptedRenames() {
+  for (const RenameRecord& record : folder_.Renames()) {
+    const auto exists = [this](std::string_view name) {
+      const auto path = folder_.StoryPath(name);
+      Problem unreadable;
+      return std::holds_alternative<std::string>(path) && StoryFolder::Read(std::get<std::string>(path), &unreadable);
+    };
+    if (exists(record.from) || !exists(record.to)) {
+      folder_.RemoveRename(record);  // the file never moved
+      continue;
+    }
+    const auto moved = FinishRename(record);
+    if (const Problem* p = std::get_if<Problem>(&moved)) recovered_.push_back(*p);
+    else recovered_.push_back({"rename_finished", {Shown(record.from), Shown(record.to)}});
+  }
+}
+
+std::variant<std::vector<std::string>, Problem> Workspace::FinishRename(const RenameRecord& record) {
+  std::vector<std::string> moved;
+  for (const std::string& group : record.groups) {
+    std::string current;
+    const auto written = WriteGroupKeyIf(folder_.main_config(), group, store::kStoryKey, record.from, record.to, &current);
+    if (const Problem* p = std::get_if<Problem>(&written)) return *p;
+    if (std::get<bool>(written) || current == record.to) moved.push_back(group);
+  }
+  folder_.MoveStudioFiles(record.from, record.to);
+  folder_.RemoveRename(record);
+  return moved;
+}
+
+void Workspace::Close(std::string_view name) { open_.erase(std::string(name)); }
+
+std::vector<GroupInPlay> Workspace::PlayingStory(std::string_view name) const {
+  std::vector<GroupInPlay> out;
+  if (!options_.groups) return out;
+  for (GroupInPlay& g : ReadGroups().playing)
+    if (g.story == name) out.push_back(std::move(g));
+  return out;
+}
+
+std::optional<Problem> Workspace::EndGame(std::string_view group, std::string_view story) {
+  for (const GroupInPlay& g : PlayingStory(story))
+    if (g.group == group) return WriteGroupKey(folder_.main_config(), group, nullptr, nullptr);
+  return std::nullopt;
+}
+
 std::optional<Problem> Workspace::Reload(OpenStory& story) {
   Problem problem;
   const std::optional<std::string> bytes = StoryFolder::Read(story.path, &problem);
@@ -239,13 +286,7 @@ Persist Workspace::KeepDraft(const OpenStory& story) const {
 
 Groups Workspace::ReadGroups() const { return studio::ReadGroups(folder_.main_config()); }
 
-std::vector<GroupInPlay> Workspace::PlayingOn(const OpenStory& story) const {
-  std::vector<GroupInPlay> out;
-  if (!options_.groups) return out;
-  for (GroupInPlay& g : ReadGroups().playing)
-    if (g.story == story.name) out.push_back(std::move(g));
-  return out;
-}
+std::vector<GroupInPlay> Workspace::PlayingOn(const OpenStory& story) const { return PlayingStory(story.name); }
 
 std::optional<Problem> Workspace::SetAdmins(std::string_view group, const std::string* list) {
   if (!IsPlainName(group)) return Problem{"bad_group", {Shown(group)}};

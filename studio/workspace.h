@@ -111,6 +111,17 @@ class Workspace {
   Groups ReadGroups() const;
   // The groups in play on `story`, as the main configuration file has them.
   std::vector<GroupInPlay> PlayingOn(const OpenStory& story) const;
+  std::vector<GroupInPlay> PlayingStory(std::string_view name) const;
+
+  // The story of this name is no longer open here (its file moved).
+  void Close(std::string_view name);
+  // A rename whose file has moved: each group that played the old name
+  // plays the new one (one key each, only while it still played the old
+  // one), the studio's files follow, and the record goes. The groups moved,
+  // or why one could not be (the record then stays for the next start).
+  std::variant<std::vector<std::string>, Problem> FinishRename(const RenameRecord& record);
+  // The group's game ends (its section goes), if it still plays `story`.
+  std::optional<Problem> EndGame(std::string_view group, std::string_view story);
   std::optional<Problem> SetAdmins(std::string_view group, const std::string* list);
   std::optional<Problem> ResetGroup(std::string_view group);
   std::optional<Problem> StopGroup(std::string_view group);
@@ -120,8 +131,10 @@ class Workspace {
   // the document is dirty, removed when it is clean.
   Persist KeepDraft(const OpenStory& story) const;
   std::optional<Problem> CanChange(const OpenStory& story) const;
-  // Finishes the saves that earlier runs recorded and did not finish.
+  // Finishes the saves and renames that earlier runs recorded and did not
+  // finish.
   void FinishInterruptedSaves();
+  void FinishInterruptedRenames();
   // Writes the groups' moves of a save; `moves` gets where a group that
   // stepped meanwhile stood; those not written stay in `unwritten`.
   std::vector<GroupMove> WriteMoves(const std::vector<SaveIntent::Move>& moves, const PathMoves& since_save,

@@ -28,6 +28,7 @@ Command AddMapCommand(CLI::App& program);
 Command AddOutcomesCommand(CLI::App& program);
 Command AddStudioCommand(CLI::App& program);
 Command AddEditCommand(CLI::App& program);
+Command AddStoryCommand(CLI::App& program);
 
 // Whether `dir` holds config/Veldrin, the game files of a run directory.
 bool IsRunDirectory(const std::string& dir);

@@ -20,6 +20,7 @@
 #include "term/console.h"
 #include "term/encoding.h"
 #include "term/native_path.h"
+#include "tools/change_messages.h"
 #include "tools/commands.h"
 
 namespace tools {
@@ -103,7 +104,7 @@ bool ArgumentsOf(const EditOptions& o, const studio::EditOperation& op, studio::
   if (o.arguments.size() < required || o.arguments.size() > op.arguments.size()) {
     std::string names;
     for (const studio::EditArgument& a : op.arguments) names += std::string(" ") + (a.optional ? "[" : "") + a.name + (a.optional ? "]" : "");
-    term::SayError("veldrin edit " + o.operation + ":" + names + "\n");
+    term::SayError(ChangeText("arguments", LanguageOf(o), {"edit " + o.operation, names}) + "\n");
     return false;
   }
   for (std::size_t i = 0; i < o.arguments.size(); ++i) {
@@ -121,7 +122,6 @@ int Run(EditOptions o) {
   o.story = Absolute(o.story);
   o.config = Absolute(o.config);
   const term::Language language = LanguageOf(o);
-  const bool zh = language == term::Language::kChinese;
   const auto refuse = [&](const studio::Problem& p) {
     term::SayError(studio::Describe(p, language) + "\n");
     return 1;
@@ -152,10 +152,10 @@ int Run(EditOptions o) {
   ShowChanges(before, story.history->document().bytes(), std::get<studio::Edit>(result).splices);
   for (const studio::GroupMove& m : std::get<std::vector<studio::GroupMove>>(applied))
     if (m.becomes)
-      term::Say((zh ? u8"群 " + term::ShowGbk(m.group) + u8" 的进度 " : "progress of group " + term::ShowGbk(m.group) + ": ") +
-                term::ShowGbk(m.progress) + " -> " + term::ShowGbk(*m.becomes) + "\n");
+      term::Say(ChangeText("group_moves", language,
+                           {term::ShowGbk(m.group), term::ShowGbk(m.progress), term::ShowGbk(*m.becomes)}) + "\n");
   if (o.dry_run) {
-    term::Say(zh ? u8"（--dry-run：什么都没有写）\n" : "(--dry-run: nothing was written)\n");
+    term::Say(ChangeText("dry_run", language) + "\n");
     return 0;
   }
   if (!story.history->dirty()) return 0;
@@ -163,7 +163,7 @@ int Run(EditOptions o) {
   if (const auto* p = std::get_if<studio::Problem>(&saved)) return refuse(*p);
   const std::string& backup = std::get<studio::SaveReport>(saved).backup;
   if (!backup.empty())
-    term::Say((zh ? u8"原文件保存在 " : "the file as it was is kept in ") + term::Utf8FromArgument(backup) + "\n");
+    term::Say(ChangeText("backup", language, {term::Utf8FromArgument(backup)}) + "\n");
   return 0;
 }
 

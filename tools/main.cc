@@ -39,7 +39,7 @@ int Run(int argc, char** argv) {
   const tools::Args whole(argv + 1, argv + argc);
   const tools::Command commands[] = {tools::AddPlayCommand(program, whole), tools::AddCheckCommand(program),
                                      tools::AddMapCommand(program), tools::AddOutcomesCommand(program),
-                                     tools::AddEditCommand(program),
+                                     tools::AddEditCommand(program), tools::AddStoryCommand(program),
                                      tools::AddStudioCommand(program)};
   try {
     program.parse(argc, argv);

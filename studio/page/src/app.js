@@ -6,6 +6,7 @@
 import { Api, ApiError } from './api.js';
 import { Checks } from './checks.js';
 import { Groups } from './groups.js';
+import { Library } from './library.js';
 import { applyTexts, language, setLanguage, t } from './i18n.js';
 import { MapView } from './map_view.js';
 import { NodePanel } from './node_panel.js';
@@ -27,6 +28,12 @@ export class App {
     this.search = new Search($('search'), $('search-count'), this.map);
     this.checks = new Checks(this.api, $('checks'), $('checks-summary'), $('check-detail'));
     this.groups = new Groups(this.api, (e) => this.report(e));
+    this.library = new Library(this.api, (e) => this.report(e));
+    this.library.addEventListener('open', (e) => this.reopenList(e.detail.name));
+    this.library.addEventListener('changed', () => this.reopenList(this.session && this.session.name));
+    this.library.addEventListener('renamed', (e) => {
+      if (this.session && this.session.name === e.detail.from) this.reopenList(e.detail.to);
+    });
     // A change of the main configuration file is checked at once.
     this.groups.addEventListener('changed', () => { if (this.session) this.checks.refresh(this.session.name); });
     this.nodePanel = new NodePanel((e) => this.report(e));
@@ -65,6 +72,24 @@ export class App {
     const name = answer.stories.some((s) => s.name === wanted.get('story')) ? wanted.get('story')
       : answer.stories.length ? answer.stories[0].name : null;
     if (name) await this.open(name, wanted.get('node'));
+  }
+
+  // The story list as the server now has it, and `name` open in it (the
+  // first story when that is gone).
+  async reopenList(name) {
+    let answer;
+    try {
+      answer = await this.api.get('/api/stories');
+    } catch (e) {
+      this.report(e);
+      return;
+    }
+    const names = answer.stories.map((s) => s.name);
+    $('story').replaceChildren(...names.map((n) => new Option(n, n)));
+    $('no-stories').hidden = names.length > 0;
+    const wanted = names.includes(name) ? name : names[0];
+    if (wanted && (!this.session || this.session.name !== wanted)) await this.open(wanted, null);
+    else if (wanted) $('story').value = wanted;
   }
 
   async open(name, node) {

@@ -38,19 +38,30 @@ export function ask(title, message, buttons) {
 
 // Resolves to the text entered, or null when cancelled.
 export function askText(title, label, value, ok, cancel) {
+  return askFields(title, [{ name: 'answer', label, value }], ok, cancel).then((a) => (a ? a.answer : null));
+}
+
+// fields: [{name, label, value}]; resolves to {name: text} of the texts
+// entered, or null when cancelled.
+export function askFields(title, fields, ok, cancel) {
   const box = dialog();
   box.replaceChildren();
   const form = document.createElement('form');
   form.method = 'dialog';
   const heading = document.createElement('h2');
   heading.textContent = title;
-  const caption = document.createElement('label');
-  caption.textContent = label;
-  const input = document.createElement('input');
-  input.name = 'answer';
-  input.value = value;
-  input.autocomplete = 'off';
-  caption.append(input);
+  form.append(heading);
+  const inputs = fields.map(({ name, label, value }) => {
+    const caption = document.createElement('label');
+    caption.textContent = label;
+    const input = document.createElement('input');
+    input.name = name;
+    input.value = value || '';
+    input.autocomplete = 'off';
+    caption.append(input);
+    form.append(caption);
+    return input;
+  });
   const row = document.createElement('div');
   row.className = 'prompt-buttons';
   const okButton = document.createElement('button');
@@ -61,12 +72,15 @@ export function askText(title, label, value, ok, cancel) {
   cancelButton.value = 'cancel';
   cancelButton.textContent = cancel;
   row.append(okButton, cancelButton);
-  form.append(heading, caption, row);
+  form.append(row);
   box.append(form);
   return new Promise((resolve) => {
-    box.addEventListener('close', () => resolve(box.returnValue === 'ok' ? input.value.trim() : null), { once: true });
+    box.addEventListener('close', () => {
+      if (box.returnValue !== 'ok') return resolve(null);
+      resolve(Object.fromEntries(inputs.map((input) => [input.name, input.value.trim()])));
+    }, { once: true });
     box.returnValue = '';
     box.showModal();
-    input.select();
+    inputs[0].select();
   });
 }

@@ -1,0 +1,22 @@
+// What the commands that change stories (veldrin edit and veldrin story)
+// tell the operator besides the studio's refusals: one table of messages
+// with a Chinese and an English text each (change_messages.cc).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "term/language.h"
+#include "term/messages.h"
+
+namespace tools {
+
+// The text of row `key` in `language`, filled with `values` (UTF-8, in the
+// row's order).
+std::string ChangeText(std::string_view key, term::Language language, const std::vector<std::string>& values = {});
+
+// Every row of the table.
+term::MessageRows ChangeMessages();
+
+}  // namespace tools
