@@ -280,10 +280,10 @@ void CheckLabelsOf(const Story& story, const std::string& path, std::string_view
   std::vector<const ChoiceLabel*> first;  // the first label of each choice
   std::string order;
   bool ascending = true;
-  for (const ChoiceLabel& l : labels) {
-    if (count[l.choice - '0']++ == 0) first.push_back(&l);
-    ascending = ascending && (&l == &labels.front() || (&l)[-1].choice <= l.choice);
-    order += shown(l);
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    if (count[labels[i].choice - '0']++ == 0) first.push_back(&labels[i]);
+    ascending = ascending && (i == 0 || labels[i - 1].choice <= labels[i].choice);
+    order += shown(labels[i]);
   }
   for (const ChoiceLabel* l : first) {
     // A section without text leads nowhere too, but E110 says so.
@@ -294,8 +294,10 @@ void CheckLabelsOf(const Story& story, const std::string& path, std::string_view
   for (char d = '0'; d <= '9'; ++d)
     if (count[d - '0'] == 0 && story.nodes.count(NodeKey(path + d)) != 0)
       r.Add(line, "W151", {what, r.Sec(path + d), std::string(u8"【") + d + u8"】"});
-  for (const ChoiceLabel* l : first)
-    if (count[l->choice - '0'] > 1) r.Add(line, "W152", {what, shown(*l), Num(static_cast<std::size_t>(count[l->choice - '0']))});
+  for (const ChoiceLabel* l : first) {
+    const int times = count[l->choice - '0'];
+    if (times > 1) r.Add(line, "W152", {what, shown(*l), Num(static_cast<std::size_t>(times))});
+  }
   if (!ascending) r.Add(line, "N153", {what, order});
 }
 

@@ -81,8 +81,8 @@ std::size_t NextSectionBegins(const store::ProfileLayout& layout, std::size_t in
     line = std::prev(comments)->line;
     begin = std::prev(comments)->span.next;
   }
-  const int lines_between = header_line - line - 1;
-  if (lines_between == owner.keys.end() - comments) return begin;  // no blank line among them
+  const auto lines_between = header_line - line - 1;
+  if (lines_between == std::distance(comments, owner.keys.end())) return begin;  // no blank line among them
   for (auto k = comments; k != owner.keys.end() && k->line == line + 1; ++k) {
     line = k->line;
     begin = k->span.next;

@@ -177,6 +177,10 @@ bool RelabelKey(const StoryDocument& story, const DocumentSection& section, cons
   if (!key || !key->has_value) return false;
   const std::string_view raw =
       std::string_view(story.bytes()).substr(key->value_begin, key->value_end - key->value_begin);
+  // A text of a UTF-8 file that does not convert reads back as its bytes,
+  // where no label is seen: it is left as it is.
+  std::string gbk;
+  if (story.utf8() && !term::Utf8ToGbk(raw, &gbk)) return false;
   std::size_t first = 0, last = 0, unused = 0;
   const std::string relabelled = Relabelled(raw, story.utf8(), renumbering, &first, &last);
   if (first == last) return false;
@@ -290,7 +294,6 @@ EditResult Insert(const StoryDocument& story, std::string_view path, const std::
   }
   return edit;
 }
-
 
 std::vector<char> Gaps(const std::function<bool(char)>& taken) {
   char top = 0;

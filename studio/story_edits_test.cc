@@ -275,6 +275,20 @@ TEST(StoryEdits, LabelsOfTheParentsTextsFollowTheChoices) {
   });
 }
 
+// A text of a UTF-8 file with a byte that is no UTF-8 reads back as its
+// bytes: its labels are left as they are, and the move goes on.
+TEST(StoryEdits, ATextThatDoesNotConvertKeepsItsLabels) {
+  const std::string file = u8"\xEF\xBB\xBF[1]\r\n开始=【1】走【2】停\xFF\r\n结束=完\r\n[11]\r\n剧情=完\r\n[12]\r\n剧情=停\r\n";
+  const StoryDocument story(file);
+  ASSERT_FALSE(story.readonly());
+  const EditResult result = Make(story, "move", {{"from", "12"}, {"to", "13"}});
+  ASSERT_TRUE(std::holds_alternative<Edit>(result)) << Describe(std::get<Problem>(result), Language::kEnglish);
+  EXPECT_TRUE(std::get<Edit>(result).labels.empty());
+  EditHistory history(file);
+  ASSERT_FALSE(history.Apply(std::get<Edit>(result), GroupChoice::kFollow));
+  EXPECT_EQ(Hex(history.document().bytes()), Hex(Replaced(file, {{"[12]", "[13]"}})));
+}
+
 // The gaps the page is told of are exactly the places close_gap takes: a
 // choice through which only a deeper section's path passes ([161] without
 // [16]) is taken too.
