@@ -616,6 +616,22 @@ def edit(args):
         no_gap = veldrin("迷雾森林.ini", "close_gap", "12")
         if no_gap.returncode != 1 or "[12] 已经有了" not in no_gap.stderr.decode(encoding, "replace"):
             fail("close_gap where there is no gap: status %d %r" % (no_gap.returncode, no_gap.stderr))
+        # A comment heads the section below it: deleting the section before
+        # keeps it, deleting that section takes it, blank lines and all.
+        shop = os.path.join(root, "书店.ini")
+        lines = ["[1]", "开始=你走进书店。【1】往里走【2】离开", "结束=你出来了。", "", "[11]", "剧情=你出来了。", "",
+                 "[12]", "剧情=书架很暗。【1】往里走", "", "[121]", "剧情=你迷路了。", "", "; —— 以下是书店深处 ——", "",
+                 "[13]", "剧情=你离开了。", ""]
+        with open(shop, "wb") as f:
+            f.write("\r\n".join(lines).encode("gbk"))
+        # [121] from the blank line above it; then [13] from the blank line
+        # above its comment to the end of the file.
+        for path, first, end in (("121", 9, 12), ("13", 9, 14)):
+            result = veldrin("书店.ini", "delete", path)
+            del lines[first:end]
+            with open(shop, "rb") as f:
+                if result.returncode != 0 or f.read() != "\r\n".join(lines).encode("gbk"):
+                    fail("delete %s: status %d %r" % (path, result.returncode, result.stderr))
 
 
 def outcomes(args):
