@@ -84,7 +84,7 @@ test('a gap closed and two choices swapped through the page: the labels of the s
     await change('#children li.gap[data-gap="13"] button');
     assert.deepEqual(await children(page), ['11', '12', '13']);
     assert.equal(await page.$('#children li.gap'), null);
-    assert.equal(await page.textContent('#labels-notice'), '这些节点剧情里的选项标签【n】已跟着改成新的编号：[1]');
+    assert.equal(await page.textContent('#labels-notice'), '这些节点剧情里的选项标签已跟着改：[1]');
     assert.equal(await page.inputValue('#start-text'), '你醒了。【1】走【2】停【3】看');
     await change('#children li[data-path="11"] button[title="与下一个选项交换"]');
     assert.equal(await page.inputValue('#start-text'), '你醒了。【2】走【1】停【3】看');
