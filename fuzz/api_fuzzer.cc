@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
@@ -104,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     if (response.status == 200 && std::string_view(route.path) == "/api/save")
-      Check(Read(Root() / "s.ini") == api.StoryBytes("s").value());
+      Check(Read(Root() / "s.ini") == std::get<std::string>(api.StoryBytes("s")));
   }
   return 0;
 }
