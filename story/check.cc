@@ -2,6 +2,7 @@
 #include "story/check.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <set>
@@ -12,6 +13,7 @@
 #include "text/text.h"
 #include "term/encoding.h"
 #include "store/game_names.h"
+#include "story/choice_labels.h"
 #include "story/full_width.h"
 #include "story/report_messages.h"
 
@@ -265,6 +267,51 @@ std::set<std::string> CheckNumbering(const Story& story, const Reporter& r) {
   return tenth;
 }
 
+// The choice labels of one text of the node at `path` (its 剧情, or the
+// root's 开始, which `what` names) against the node's children: labels that
+// lead nowhere, and, when the text uses labels at all, children it never
+// offers, and labels repeated or out of order.
+void CheckLabelsOf(const Story& story, const std::string& path, std::string_view text, int line,
+                   const std::string& what, const Reporter& r) {
+  const std::vector<ChoiceLabel> labels = FindChoiceLabels(text, false);
+  if (labels.empty()) return;
+  const auto shown = [&](const ChoiceLabel& l) { return r.Shown(text.substr(l.begin, l.end - l.begin)); };
+  std::array<int, 10> count{};
+  std::vector<const ChoiceLabel*> first;  // the first label of each choice
+  std::string order;
+  bool ascending = true;
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    if (count[labels[i].choice - '0']++ == 0) first.push_back(&labels[i]);
+    ascending = ascending && (i == 0 || labels[i - 1].choice <= labels[i].choice);
+    order += shown(labels[i]);
+  }
+  for (const ChoiceLabel* l : first) {
+    // A section without text leads nowhere too, but E110 says so.
+    const std::string child = NodeKey(path + l->choice);
+    if (story.nodes.count(child) == 0 && story.textless.count(child) == 0)
+      r.Add(line, "W150", {what, shown(*l), r.Sec(path + l->choice)});
+  }
+  for (char d = '0'; d <= '9'; ++d)
+    if (count[d - '0'] == 0 && story.nodes.count(NodeKey(path + d)) != 0)
+      r.Add(line, "W151", {what, r.Sec(path + d), std::string(u8"【") + d + u8"】"});
+  for (const ChoiceLabel* l : first) {
+    const int times = count[l->choice - '0'];
+    if (times > 1) r.Add(line, "W152", {what, shown(*l), Num(static_cast<std::size_t>(times))});
+  }
+  if (!ascending) r.Add(line, "N153", {what, order});
+}
+
+void CheckLabels(const Story& story, const ProfileView& view, const Reporter& r) {
+  for (const auto& [key, node] : story.nodes)
+    if (!node.text.empty())
+      CheckLabelsOf(story, node.path, node.text, node.text_line,
+                    ReportText("node_text", r.language(), {r.Sec(node.path)}), r);
+  const ProfileSection* root = view.Find(store::kRootSection);
+  const ProfileKey* start = root != nullptr ? view.FindKey(*root, store::kStartKey) : nullptr;
+  if (start != nullptr)
+    CheckLabelsOf(story, store::kRootSection, story.start, start->line, ReportText("start_text", r.language()), r);
+}
+
 }  // namespace
 
 FileEncoding DetectEncoding(std::string_view bytes, std::size_t* bad_offset) {
@@ -370,6 +417,8 @@ std::vector<Diagnostic> CheckStory(const std::string& file, std::string_view byt
   const std::set<std::string> tenth = CheckNumbering(story, r);
   for (const auto& [key, node] : story.nodes)
     if (!node.reached && tenth.count(key) == 0 && !CheckFullWidthName(node, r)) CheckUnreached(story, node, r);
+
+  CheckLabels(story, view, r);
 
   for (const std::string& key : story.reached) {
     const StoryNode& node = story.nodes.at(key);

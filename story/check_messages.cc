@@ -112,6 +112,20 @@ const std::vector<MessageRow> kMessages = {
      "between choices"},
     {"N140", N, "node text", u8"{node} 是死路，队伍在这里死亡并回到开始：“{text}”",
      "{node} is a dead end, the party dies here and goes back to the start: \"{text}\""},
+    {"W150", W, "text label child",
+     u8"{text}里有 {label}，但没有选项 {child}：群选了它只会得到“你这是选到哪里去了。”",
+     "{text} offers {label}, but there is no choice {child}: a group that takes it only gets the reply that the "
+     "choice leads nowhere"},
+    {"W151", W, "text child label",
+     u8"{text}用【1】【2】这样的标签列出选项，却没有给选项 {child} 标上 {label}：群不知道有这个选项",
+     "{text} lists its choices with labels such as 【1】, but has no {label} for the choice {child}: the group is "
+     "never told of it"},
+    {"W152", W, "text label count", u8"{text}里 {label} 出现了 {count} 次：一个数字只通向一个选项",
+     "{text} offers {label} {count} times: one number leads to one choice only"},
+    {"N153", N, "text order",
+     u8"{text}里的选项标签是 {order}，没有从小到大排（交换选项以后常会这样；每个数字仍然通向它自己的选项）",
+     "the labels of {text} come as {order}, not from the lowest up (as after swapping choices; each number still "
+     "leads to its own choice)"},
     {"E201", E, "", u8"没有“群生存权限管理”节：谁都不能开始游戏", "no section 群生存权限管理: nobody can start a story"},
     {"W202", W, "group", u8"群 {group} 的管理列表是空的：这个群不能开始游戏",
      "the administrator list of group {group} is empty: the group cannot start a story"},

@@ -99,7 +99,17 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, StoryProblems, testing::Values(
   Case{"gap.ini", {u8"gap.ini:1: warning W130: [1] 的选项编号有缺口：有 3，没有 2"}},
   Case{"child_zero.ini", {u8"child_zero.ini:6: warning W131: [10] 是 [1] 的选项 0：选项最好从 1 开始"}},
   Case{"tenth_child.ini", {u8"tenth_child.ini:22: warning W132: [110] 是 [1] 的第十个选项：路径 [110] 也是 [11] 之后的选项 0，选项最多用 1 到 9"}},
-  Case{"long_choice.ini", {u8"long_choice.ini:6: warning W133: [1左边] 只能在 [1] 发多字符的选项 \"左边\" 到达：路径不记选项的边界，容易混淆"}}));
+  Case{"long_choice.ini", {u8"long_choice.ini:6: warning W133: [1左边] 只能在 [1] 发多字符的选项 \"左边\" 到达：路径不记选项的边界，容易混淆"}},
+  // Choice labels against the children: 【4】 and a dead end's 【1】 lead
+  // nowhere; 【3】 stands for a section without text, which E110 reports.
+  Case{"label_nowhere.ini", {u8"label_nowhere.ini:2: warning W150: [1] 的开始文字里有 【4】，但没有选项 [14]：群选了它只会得到“你这是选到哪里去了。”",
+                             u8"label_nowhere.ini:9: warning W150: [12] 的剧情里有 【1】，但没有选项 [121]：群选了它只会得到“你这是选到哪里去了。”",
+                             u8"label_nowhere.ini:11: error E110: [13] 没有“剧情”：选到这里的玩家只会看到“你这是选到哪里去了。”"}},
+  // [12] offers its child in words, not by label: only a text that uses
+  // labels must label every child. Full-width digits count ([11]).
+  Case{"label_unoffered.ini", {u8"label_unoffered.ini:2: warning W151: [1] 的开始文字用【1】【2】这样的标签列出选项，却没有给选项 [12] 标上 【2】：群不知道有这个选项"}},
+  Case{"label_repeated.ini", {u8"label_repeated.ini:2: warning W152: [1] 的开始文字里 【1】 出现了 2 次：一个数字只通向一个选项"}},
+  Case{"label_order.ini", {}}));
 
 class ConfigProblems : public testing::TestWithParam<Case> {};
 
@@ -154,6 +164,19 @@ TEST(Check, NearEndingShowsWhereTheTextsDiffer) {
                                      u8"ending text, \"…三四五六七八九十。\", only in blanks or full-width forms: the "
                                      u8"ending needs exact equality"},
             w105);
+}
+
+// Labels out of order still lead where they say (a swap of two choices
+// leaves them so): a note, not a warning.
+TEST(Check, LabelsOutOfOrderAreANote) {
+  std::optional<Story> story;
+  const std::vector<Diagnostic> d = CheckStory("label_order.ini", Fixture("label_order.ini"), Language::kEnglish, &story);
+  EXPECT_EQ((std::vector<std::string>{"label_order.ini:2: note N153: the labels of the start text of [1] come as "
+                                      u8"【2】【1】, not from the lowest up (as after swapping choices; each number "
+                                      "still leads to its own choice)",
+                                      "label_order.ini:9: note N140: [12] is a dead end, the party dies here and goes "
+                                      u8"back to the start: \"你停下了。\""}),
+            Lines(d, true));
 }
 
 TEST(Check, EnglishMessages) {

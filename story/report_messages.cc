@@ -65,6 +65,10 @@ constexpr term::Message kMessages[] = {
     {"minutes", "n", u8"{n} 分 ", "{n} min "},
     {"seconds", "n", u8"{n} 秒", "{n} s"},
 
+    // The text a diagnostic of its choice labels is about.
+    {"node_text", "node", u8"{node} 的剧情", "the text of {node}"},
+    {"start_text", "", u8"[1] 的开始文字", "the start text of [1]"},
+
     // What messages show in place of a character that cannot be seen.
     {"full_width_space", "", u8"［全角空格］", "[full-width space]"},
     {"tab", "", u8"［Tab］", "[tab]"},

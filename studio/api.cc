@@ -165,6 +165,8 @@ json EditRequest(ApiState& state, const ApiCall& call) {
                                 : Changed(state, story, before);
   const Edit& edit = std::get<Edit>(result);
   out["result"] = edit.result_path.empty() ? json::object() : json{{"path", Utf8(edit.result_path)}};
+  out["labels"] = json::array();
+  for (const std::string& path : edit.labels) out["labels"].push_back(Utf8(path));
   out["groups"] = GroupMovesJson(std::get<std::vector<GroupMove>>(applied));
   out["group_choice"] = GroupChoiceName(choice);
   out["group_effect"] = GroupEffectName(op->groups);

@@ -123,6 +123,9 @@ TEST_F(ApiTest, EditsSaveOnlyTheirLinesAndGroupsFollowARenamedNode) {
   ASSERT_EQ(moved["groups"].size(), 1u);
   EXPECT_EQ(moved["groups"][0], (json{{"group", "10001"}, {"progress", "111"}, {"becomes", "131"}}));
   EXPECT_EQ(moved["removed"], (json{"11", "111"}));
+  // The root's start text offers the moved choice under its new number.
+  EXPECT_EQ(moved["labels"], (json{"1"}));
+  EXPECT_EQ(moved["start"], u8"你醒了。【3】走【2】停");
 
   // Nothing reaches the disk before the save; the groups stay where they are.
   EXPECT_EQ(ReadAll(Story()), kStory);
@@ -130,7 +133,7 @@ TEST_F(ApiTest, EditsSaveOnlyTheirLinesAndGroupsFollowARenamedNode) {
 
   const json saved = Save();
   EXPECT_FALSE(saved["dirty"]);
-  EXPECT_EQ(ReadAll(Story()), Gbk(u8"[1]\r\n开始=你醒了。【1】走【2】停\r\n结束=出来了。\r\n\r\n"
+  EXPECT_EQ(ReadAll(Story()), Gbk(u8"[1]\r\n开始=你醒了。【3】走【2】停\r\n结束=出来了。\r\n\r\n"
                                   u8"[13]\r\n剧情=你走进森林。【1】左\r\n\r\n"
                                   u8"[131]\r\n剧情=出来了。\r\n\r\n"
                                   u8"[12]\r\n剧情=你停下来，看见一只狐狸。【1】跟着它\r\n\r\n"

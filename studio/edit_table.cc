@@ -54,8 +54,16 @@ const std::vector<EditOperation>& EditOperations() {
       {"insert", {kPath, kOptionalText}, GroupEffect::kCarried,
        [](const StoryDocument& d, const EditArguments& a) { return Insert(d, Arg(a, "path"), Optional(a, "text")); },
        u8"在某处腾出一个选项（后面的选项往后挪），有文本时在那里加一个节点"},
+      {"close_gap", {kPath}, GroupEffect::kCarried,
+       [](const StoryDocument& d, const EditArguments& a) { return CloseGap(d, Arg(a, "path")); },
+       u8"补上选项编号的缺口：后面的选项依次往前挪一个编号"},
   };
   return operations;
+}
+
+EditResult EditOperation::make(const StoryDocument& document, const EditArguments& arguments, bool keep_labels) const {
+  EditResult edit = tree_edit(document, arguments);
+  return keep_labels ? edit : FollowLabels(document, std::move(edit));
 }
 
 const EditOperation* FindEditOperation(std::string_view name) {

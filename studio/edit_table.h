@@ -2,9 +2,10 @@
 // page, its API and `veldrin edit` offer is a row here: its name, its
 // arguments, what it does to the groups in play when they follow it, and the
 // function that makes it (studio/story_edits.h, which also says why each one
-// may be refused). The API reads a row's arguments from a request's fields,
-// the command line from its positions; a new operation is its function and
-// its row, and both front ends have it. Arguments are GBK.
+// may be refused); the choice labels of the texts follow every row alike.
+// The API reads a row's arguments from a request's fields, the command line
+// from its positions; a new operation is its function and its row, and both
+// front ends have it. Arguments are GBK.
 #pragma once
 
 #include <functional>
@@ -49,8 +50,13 @@ struct EditOperation {
   const char* name;
   std::vector<EditArgument> arguments;
   GroupEffect groups;
-  std::function<EditResult(const StoryDocument&, const EditArguments&)> make;
+  // The operation on the tree alone: the texts' choice labels as they are.
+  std::function<EditResult(const StoryDocument&, const EditArguments&)> tree_edit;
   const char* help;  // what it does, for the command line's help (Chinese, as all of it)
+
+  // The edit as the front ends make it: the tree edit with the choice labels
+  // of the parents' texts following it (FollowLabels), unless `keep_labels`.
+  EditResult make(const StoryDocument& document, const EditArguments& arguments, bool keep_labels = false) const;
 };
 
 const std::vector<EditOperation>& EditOperations();

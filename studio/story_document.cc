@@ -3,6 +3,7 @@
 #include "studio/story_document.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "store/game_names.h"
 #include "store/profile_layout.h"
@@ -62,16 +63,29 @@ struct KeyNames {
   std::string text, start, ending;
 };
 
-// Where the section after `index` begins: at its header, or at the comment
-// lines right above it, which belong to it.
+// Where the section after `index` begins. The comment and blank lines
+// between the last content of section `index` and the next header belong to
+// that header: a comment there heads what follows it. Only comment lines
+// that follow the content with no blank line between, when a blank line
+// comes after them, stay with the section above as a note on it.
 std::size_t NextSectionBegins(const store::ProfileLayout& layout, std::size_t index, std::size_t end) {
   if (index + 1 >= layout.sections.size()) return end;
   const store::ProfileSection& owner = layout.sections[index];
-  std::size_t begin = layout.sections[index + 1].span.begin;
-  int line = layout.sections[index + 1].line;
-  for (auto k = owner.keys.rbegin(); k != owner.keys.rend() && IsComment(*k) && k->line == line - 1; ++k) {
-    begin = k->span.begin;
+  const int header_line = layout.sections[index + 1].line;
+  // The comment lines after the section's last other line.
+  auto comments = owner.keys.end();
+  while (comments != owner.keys.begin() && IsComment(*std::prev(comments))) --comments;
+  int line = owner.line;  // of the last line that stays above
+  std::size_t begin = owner.span.next;
+  if (comments != owner.keys.begin()) {
+    line = std::prev(comments)->line;
+    begin = std::prev(comments)->span.next;
+  }
+  const auto lines_between = header_line - line - 1;
+  if (lines_between == std::distance(comments, owner.keys.end())) return begin;  // no blank line among them
+  for (auto k = comments; k != owner.keys.end() && k->line == line + 1; ++k) {
     line = k->line;
+    begin = k->span.next;
   }
   return begin;
 }
@@ -126,7 +140,15 @@ void StoryDocument::Parse() {
     std::size_t content_end = s.span.next;
     for (const store::ProfileKeyLine& k : s.keys)
       if (k.span.begin < end) content_end = k.span.next;
-    for (std::size_t p = content_end; p < end; p = store::LineAt(layout.text, p).next) ++section.blank_lines_after;
+    // The blank lines up to the next line that is not blank: a comment line
+    // or header given to the next section, or the end.
+    std::size_t next_line = i + 1 < layout.sections.size() ? layout.sections[i + 1].span.begin : layout.text.size();
+    for (const store::ProfileKeyLine& k : s.keys)
+      if (k.span.begin >= content_end) {
+        next_line = k.span.begin;
+        break;
+      }
+    for (std::size_t p = content_end; p < next_line; p = store::LineAt(layout.text, p).next) ++section.blank_lines_after;
     section.extent_begin = at + previous_end;
     section.extent_end = at + end;
     section.content_end = at + content_end;

@@ -41,12 +41,17 @@ struct DocumentSection {
   std::string name;  // GBK
   int line = 0;      // of the header
   std::size_t name_begin = 0, name_end = 0;
-  // Where the section lies, from its first line (the comment lines right
-  // above its header belong to it) up to the next section's first line.
+  // Where the section lies, from its first line up to the next section's
+  // first line. The comment and blank lines above its header belong to it
+  // (deleting the section before leaves them, deleting this one takes them),
+  // except comment lines that stick to the content above them with a blank
+  // line after them: those stay with the section above. The last section
+  // keeps the blank lines at the end of the file.
   std::size_t extent_begin = 0, extent_end = 0;
-  // After its last line of content: where a new key line or the next new
-  // section goes. The blank lines between that and extent_end are
-  // `blank_lines_after`.
+  // After its last line that is not blank: where a new key line or a new
+  // section after it goes. `blank_lines_after`: the blank lines from there
+  // to the next line that is not blank (or the end), whichever section they
+  // belong to: how the file sets its sections apart.
   std::size_t content_end = 0;
   int blank_lines_after = 0;
   std::optional<DocumentKey> text, start, ending;  // 剧情, 开始, 结束

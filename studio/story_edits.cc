@@ -2,12 +2,15 @@
 #include "studio/story_edits.h"
 
 #include <algorithm>
+#include <map>
 
 #include "store/game_names.h"
+#include "store/profile_layout.h"
 #include "store/profile_lines.h"
-#include "text/text.h"
-#include "term/encoding.h"
+#include "story/choice_labels.h"
 #include "story/story.h"
+#include "term/encoding.h"
+#include "text/text.h"
 
 namespace studio {
 namespace {
@@ -144,6 +147,48 @@ std::optional<std::string> FreeChild(const StoryDocument& story, std::string_vie
   return std::nullopt;
 }
 
+// The choices of one parent that an edit renumbers: old digit to new.
+using Renumbering = std::map<char, char>;
+
+bool IsDigit(std::string_view choice) { return choice.size() == 1 && choice[0] >= '0' && choice[0] <= '9'; }
+
+// `text` with the digit of each label that `renumbering` maps written anew;
+// [*first, *last) gets the bytes that changed (first == last: none).
+std::string Relabelled(std::string_view text, bool utf8, const Renumbering& renumbering, std::size_t* first,
+                       std::size_t* last) {
+  std::string out(text);  // a digit keeps its width, so every label keeps its place
+  *first = *last = 0;
+  for (const story::ChoiceLabel& label : story::FindChoiceLabels(text, utf8)) {
+    const auto to = renumbering.find(label.choice);
+    if (to == renumbering.end() || to->second == label.choice) continue;
+    out.replace(label.digit_begin, label.digit_end - label.digit_begin,
+                story::LabelDigit(to->second, label.full_width, utf8));
+    if (*first == *last) *first = label.digit_begin;
+    *last = label.digit_end;
+  }
+  return out;
+}
+
+// The labels of `key` (a text of `section`, named `key_name`) renumbered:
+// the splice of its changed digits and what a read gives afterwards; false
+// when none changes.
+bool RelabelKey(const StoryDocument& story, const DocumentSection& section, const std::optional<DocumentKey>& key,
+                const char* key_name, const Renumbering& renumbering, Edit* edit) {
+  if (!key || !key->has_value) return false;
+  const std::string_view raw =
+      std::string_view(story.bytes()).substr(key->value_begin, key->value_end - key->value_begin);
+  // A text of a UTF-8 file that does not convert reads back as its bytes,
+  // where no label is seen: it is left as it is.
+  std::string gbk;
+  if (story.utf8() && !term::Utf8ToGbk(raw, &gbk)) return false;
+  std::size_t first = 0, last = 0, unused = 0;
+  const std::string relabelled = Relabelled(raw, story.utf8(), renumbering, &first, &last);
+  if (first == last) return false;
+  edit->splices.push_back({key->value_begin + first, last - first, relabelled.substr(first, last - first)});
+  edit->expect.push_back({section.name, key_name, Relabelled(key->value, false, renumbering, &unused, &unused)});
+  return true;
+}
+
 }  // namespace
 
 EditResult SetText(const StoryDocument& story, std::string_view path, std::string_view text) {
@@ -184,23 +229,15 @@ EditResult Delete(const StoryDocument& story, std::string_view path) {
   std::vector<const DocumentSection*> doomed = story.Subtree(path);
   std::sort(doomed.begin(), doomed.end(),
             [](const DocumentSection* a, const DocumentSection* b) { return a->extent_begin < b->extent_begin; });
+  // Each section goes with the blank and comment lines above it (its
+  // extent), so that adding a node and deleting it again leaves the file as
+  // it was, at its end too, and a comment that heads the next section stays.
   Edit edit;
   for (const DocumentSection* s : doomed) {
     if (!edit.splices.empty() && edit.splices.back().offset + edit.splices.back().length == s->extent_begin)
       edit.splices.back().length += s->extent_end - s->extent_begin;
     else
       edit.splices.push_back({s->extent_begin, s->extent_end - s->extent_begin, ""});
-  }
-  // Sections removed from the end of the file take the blank lines before
-  // them along, so that adding a node and deleting it again leaves the file
-  // as it was.
-  Splice& last = edit.splices.back();
-  if (last.offset + last.length == story.End()) {
-    for (const DocumentSection& s : story.sections())
-      if (s.extent_end == last.offset && s.content_end < last.offset) {
-        last.length += last.offset - s.content_end;
-        last.offset = s.content_end;
-      }
   }
   edit.groups.push_back({std::string(path), store::kRootSection, true});
   return edit;
@@ -256,6 +293,58 @@ EditResult Insert(const StoryDocument& story, std::string_view path, const std::
     edit.result_path = std::string(path);
   }
   return edit;
+}
+
+std::vector<char> Gaps(const std::function<bool(char)>& taken) {
+  char top = 0;
+  for (char d = '9'; d >= '2' && top == 0; --d)
+    if (taken(d)) top = d;
+  std::vector<char> gaps;
+  for (char d = '1'; d < top; ++d)
+    if (!taken(d)) gaps.push_back(d);
+  return gaps;
+}
+
+EditResult CloseGap(const StoryDocument& story, std::string_view path) {
+  if (auto problem = CheckNewPlace(story, path)) return *problem;
+  const std::string parent = story::ParentPath(path);
+  const char gap = LastChoice(path)[0];
+  const auto taken = [&](char d) { return !story.Subtree(parent + d).empty(); };
+  const std::vector<char> gaps = Gaps(taken);
+  if (std::find(gaps.begin(), gaps.end(), gap) == gaps.end()) {
+    if (taken(gap)) return Problem{"no_gap", {Shown(path)}};
+    return Problem{"no_later_choice", {Shown(path), Shown(parent)}};
+  }
+  Edit edit;
+  for (char d = static_cast<char>(gap + 1); d <= '9'; ++d)
+    if (taken(d)) Rename(story, parent + d, parent + static_cast<char>(d - 1), &edit);
+  if (story.Find(parent + static_cast<char>(gap + 1)) != nullptr) edit.result_path = std::string(path);
+  return edit;
+}
+
+EditResult FollowLabels(const StoryDocument& story, EditResult result) {
+  Edit* edit = std::get_if<Edit>(&result);
+  if (edit == nullptr) return result;
+  // The renames of the edit are its rules for the groups; those that keep a
+  // choice under its parent renumber it there. By the parent's node key.
+  std::map<std::string, std::pair<std::string, Renumbering>> parents;
+  for (const PathRule& rule : edit->groups) {
+    const std::string parent = story::ParentPath(rule.from);
+    if (rule.whole || parent.empty() || !store::SameProfileName(parent, story::ParentPath(rule.to))) continue;
+    const std::string from = LastChoice(rule.from), to = LastChoice(rule.to);
+    if (!IsDigit(from) || !IsDigit(to)) continue;
+    auto& [path, renumbering] = parents[story::NodeKey(parent)];
+    path = parent;
+    renumbering[from[0]] = to[0];
+  }
+  for (const auto& [key, renumbered] : parents) {
+    const DocumentSection* section = story.Find(renumbered.first);
+    if (section == nullptr) continue;
+    bool relabelled = RelabelKey(story, *section, section->text, store::kTextKey, renumbered.second, edit);
+    if (IsRoot(key)) relabelled |= RelabelKey(story, *section, section->start, store::kStartKey, renumbered.second, edit);
+    if (relabelled) edit->labels.push_back(section->name);
+  }
+  return result;
 }
 
 }  // namespace studio

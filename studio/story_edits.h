@@ -6,6 +6,7 @@
 // GBK.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,9 @@ struct Edit {
     std::string section, key, value;
   };
   std::vector<Expect> expect;
+  // The nodes whose texts had their choice labels renumbered with the edit
+  // (FollowLabels), by path; the root's for its 开始 too.
+  std::vector<std::string> labels;
 };
 
 using EditResult = std::variant<Edit, Problem>;
@@ -64,5 +68,28 @@ EditResult Swap(const StoryDocument& story, std::string_view a, std::string_view
 // choice (refused when that would need a tenth). With a text, the new node is
 // added at `path` too.
 EditResult Insert(const StoryDocument& story, std::string_view path, const std::optional<std::string>& text);
+
+// Fills the gap at `path`, a free choice with later siblings: each of them
+// moves down by one choice with its subtree (Insert without a text, the
+// other way). Refused when a section's path passes through `path`
+// ("no_gap") or no later sibling comes after it ("no_later_choice").
+EditResult CloseGap(const StoryDocument& story, std::string_view path);
+
+// The gaps among a node's choices, as CloseGap takes them: each choice
+// '1'–'8' through which no section's path passes while a later choice's
+// does. `taken(d)`: some section's path passes through choice d ('1'–'9').
+std::vector<char> Gaps(const std::function<bool(char)>& taken);
+
+// `edit` (passed through when refused) with the choice labels of the texts
+// it makes wrong put right: where it gives a choice another number under the
+// same parent (move, swap, insert, close_gap), the labels of that choice in
+// the parent's 剧情, and in 开始 for the root, get the new number in the
+// width they had (story/choice_labels.h). Only texts that use labels change,
+// only in their digits, and only labels that stand for a child the edit
+// renumbers. A choice that leaves its parent (a delete, a move under another
+// node) keeps its label in the old parent's text and the new parent's text
+// gets none: which words go with it is the author's to say, and the checker
+// points at the label (W150) and the unlabelled child (W151).
+EditResult FollowLabels(const StoryDocument& story, EditResult edit);
 
 }  // namespace studio

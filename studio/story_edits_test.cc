@@ -1,15 +1,19 @@
-// The story document's operations on one story written four ways (CR LF,
-// LF and CR line ends in GBK, and CR LF in UTF-8 with a byte order mark):
-// each operation gives exactly the expected bytes, so every unrelated line,
-// comment, blank line and line end stays as it was. Then refusals, files that
-// open read-only, and undo, redo and the groups' paths.
+// The story document's operations on stories written four ways (CR LF, LF
+// and CR line ends in GBK, and CR LF in UTF-8 with a byte order mark): each
+// operation gives exactly the expected bytes, so every unrelated line,
+// comment, blank line and line end stays as it was; comments go with the
+// section below them; the choice labels of the parents' texts follow the
+// renumbered choices. Then refusals, files that open read-only, the gaps the
+// page is told of, and undo, redo and the groups' paths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "studio/edit_history.h"
+#include "studio/edit_table.h"
 #include "studio/story_edits.h"
 #include "studio/story_json.h"
 #include "tests/support/hex.h"
@@ -73,16 +77,52 @@ std::string Changed(const std::string& from, const std::string& to) {
   return out.replace(at, from.size(), to);
 }
 
+// `story` with each `from` in turn replaced by its `to` where it first stands.
+std::string Replaced(std::string story, const std::vector<std::pair<std::string, std::string>>& changes) {
+  for (const auto& [from, to] : changes) {
+    const std::size_t at = story.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) story.replace(at, from.size(), to);
+  }
+  return story;
+}
+
 using Operation = std::function<EditResult(const StoryDocument&)>;
 
 struct Case {
   const char* name;
   Operation op;
-  std::string expected;  // LF, UTF-8
+  std::string expected;              // LF, UTF-8
+  std::vector<std::string> labels{};  // the nodes whose texts the edit relabels
 };
 
+// Each case on `story` (LF, UTF-8) in every form: exactly the expected bytes,
+// and undo gives the file back byte for byte.
+void ExpectInEveryForm(const std::string& story_text, const std::vector<Case>& cases) {
+  for (const Form& form : kForms) {
+    for (const Case& c : cases) {
+      const StoryDocument story(Written(form, story_text));
+      ASSERT_FALSE(story.readonly()) << form.name << ": " << Describe(*story.readonly(), Language::kEnglish);
+      const EditResult result = c.op(story);
+      ASSERT_TRUE(std::holds_alternative<Edit>(result))
+          << form.name << ": " << c.name << ": " << Describe(std::get<Problem>(result), Language::kEnglish);
+      EXPECT_EQ(std::get<Edit>(result).labels, c.labels) << form.name << ": " << c.name;
+      EditHistory history(story.bytes());
+      ASSERT_FALSE(history.Apply(std::get<Edit>(result), GroupChoice::kFollow)) << c.name;
+      EXPECT_EQ(Hex(history.document().bytes()), Hex(Written(form, c.expected))) << form.name << ": " << c.name;
+      ASSERT_TRUE(history.Undo());
+      EXPECT_EQ(Hex(history.document().bytes()), Hex(story.bytes())) << form.name << ": " << c.name;
+    }
+  }
+}
+
+// An operation as the page, the API and `veldrin edit` make it: its row.
+EditResult Make(const StoryDocument& story, const char* op, const EditArguments& arguments, bool keep_labels = false) {
+  return FindEditOperation(op)->make(story, arguments, keep_labels);
+}
+
 TEST(StoryEdits, EachOperationChangesOnlyItsLinesInEveryFileForm) {
-  const std::vector<Case> cases = {
+  ExpectInEveryForm(kStory, {
       {"set a text", [](auto& d) { return SetText(d, "11", Gbk(u8"新的路")); },
        Changed(u8"剧情=你走进森林。【1】左", u8"剧情=新的路")},
       {"a text with blanks at its ends is quoted, the blanks around = stay",
@@ -114,20 +154,153 @@ TEST(StoryEdits, EachOperationChangesOnlyItsLinesInEveryFileForm) {
        u8"剧情=你走进森林。【1】左\n作者备注=别删\n\n[121]\n剧情=你出来了。\n\n[13]\n剧情 = 你停下了。\n"},
       {"insert without a text only makes room", [](auto& d) { return Insert(d, "12", std::nullopt); },
        Changed(u8"[12]", u8"[13]")},
-  };
+  });
+}
+
+// A comment that heads a part of the story, with blank lines around it.
+const std::string kBookshop =
+    u8"[1]\n"
+    u8"开始=你走进一家旧书店。【1】往里走【2】离开\n"
+    u8"结束=你出来了。\n"
+    u8"\n"
+    u8"[11]\n"
+    u8"剧情=书架之间很暗。【1】推开暗门【2】原路返回\n"
+    u8"; 作者：这里以后再加一条路\n"
+    u8"\n"
+    u8"[111]\n"
+    u8"剧情=门后是一条小巷，你出来了。\n"
+    u8"\n"
+    u8"[112]\n"
+    u8"剧情=你迷路了。\n"
+    u8"\n"
+    u8"; —— 以下是书店深处 ——\n"
+    u8"\n"
+    u8"[12]\n"
+    u8"剧情=你离开了书店。\n";
+
+TEST(StoryEdits, CommentsAndBlankLinesAboveASectionBelongToIt) {
+  ExpectInEveryForm(kBookshop, {
+      {"deleting the section before keeps them", [](auto& d) { return Make(d, "delete", {{"path", "112"}}); },
+       Replaced(kBookshop, {{u8"\n[112]\n剧情=你迷路了。\n", ""}})},
+      {"deleting the section takes them, at the end of the file too",
+       [](auto& d) { return Make(d, "delete", {{"path", "12"}}); },
+       Replaced(kBookshop, {{u8"\n; —— 以下是书店深处 ——\n\n[12]\n剧情=你离开了书店。\n", ""}})},
+      {"a comment right below a section's lines, a blank line after it, stays with it",
+       [](auto& d) { return Make(d, "delete", {{"path", "111"}}); },
+       Replaced(kBookshop, {{u8"\n[111]\n剧情=门后是一条小巷，你出来了。\n", ""}})},
+      {"a new choice goes before the comment that heads the next section",
+       [](auto& d) { return Make(d, "add_child", {{"path", "11"}, {"text", Gbk(u8"新的路")}}); },
+       Replaced(kBookshop, {{u8"剧情=你迷路了。\n", u8"剧情=你迷路了。\n\n[113]\n剧情=新的路\n"}})},
+  });
+}
+
+// Adding a node and deleting it again leaves the file as it was, wherever
+// the node goes.
+TEST(StoryEdits, AddingAndDeletingANodeLeavesTheFile) {
   for (const Form& form : kForms) {
-    for (const Case& c : cases) {
-      const StoryDocument story(Written(form, kStory));
-      ASSERT_FALSE(story.readonly()) << form.name << ": " << Describe(*story.readonly(), Language::kEnglish);
-      const EditResult result = c.op(story);
-      ASSERT_TRUE(std::holds_alternative<Edit>(result))
-          << form.name << ": " << c.name << ": " << Describe(std::get<Problem>(result), Language::kEnglish);
-      EditHistory history(story.bytes());
-      ASSERT_FALSE(history.Apply(std::get<Edit>(result), GroupChoice::kFollow)) << c.name;
-      EXPECT_EQ(Hex(history.document().bytes()), Hex(Written(form, c.expected))) << form.name << ": " << c.name;
-      // Undo gives the file back byte for byte.
-      ASSERT_TRUE(history.Undo());
-      EXPECT_EQ(Hex(history.document().bytes()), Hex(story.bytes())) << form.name << ": " << c.name;
+    for (const std::string& text : {kStory, kBookshop}) {
+      for (const char* parent : {"1", "11", "111"}) {
+        const std::string file = Written(form, text);
+        EditHistory history(file);
+        const EditResult added = AddChild(history.document(), parent, "x");
+        ASSERT_TRUE(std::holds_alternative<Edit>(added)) << parent;
+        ASSERT_FALSE(history.Apply(std::get<Edit>(added), GroupChoice::kFollow));
+        ASSERT_FALSE(history.Apply(std::get<Edit>(Delete(history.document(), std::get<Edit>(added).result_path)),
+                                   GroupChoice::kFollow));
+        EXPECT_EQ(Hex(history.document().bytes()), Hex(file)) << form.name << ": under " << parent;
+      }
+    }
+  }
+}
+
+// Texts that offer their choices by label, one without labels ([12]), and
+// a label that stands for no choice ([14]'s 【2】).
+const std::string kLabelled =
+    u8"[1]\n"
+    u8"开始=你醒了。【1】走【2】停【4】看\n"
+    u8"结束=你出来了。\n"
+    u8"\n"
+    u8"[11]\n"
+    u8"剧情=林子里有两条路。【１】左【２】右\n"
+    u8"\n"
+    u8"[111]\n"
+    u8"剧情=你出来了。\n"
+    u8"\n"
+    u8"[112]\n"
+    u8"剧情=你迷路了。\n"
+    u8"\n"
+    u8"[12]\n"
+    u8"剧情=你停下了。想回头就发 1\n"
+    u8"\n"
+    u8"[121]\n"
+    u8"剧情=你回到了路口。\n"
+    u8"\n"
+    u8"[14]\n"
+    u8"剧情=一只狐狸看着你。【1】跟着它【2】回头\n"
+    u8"\n"
+    u8"[141]\n"
+    u8"剧情=狐狸不见了。\n";
+
+TEST(StoryEdits, LabelsOfTheParentsTextsFollowTheChoices) {
+  ExpectInEveryForm(kLabelled, {
+      {"move: the root's start text offers 【3】 where it offered 【2】",
+       [](auto& d) { return Make(d, "move", {{"from", "12"}, {"to", "13"}}); },
+       Replaced(kLabelled, {{u8"【2】停", u8"【3】停"}, {"[12]", "[13]"}, {"[121]", "[131]"}}), {"1"}},
+      {"swap", [](auto& d) { return Make(d, "swap", {{"a", "11"}, {"b", "14"}}); },
+       Replaced(kLabelled, {{u8"【1】走【2】停【4】看", u8"【4】走【2】停【1】看"}, {"[11]", "[#]"}, {"[111]", "[#1]"},
+                            {"[112]", "[#2]"}, {"[14]", "[11]"}, {"[141]", "[111]"}, {"[#", "[14"}, {"[#", "[14"},
+                            {"[#", "[14"}}),
+       {"1"}},
+      {"insert: every later choice moves up", [](auto& d) { return Make(d, "insert", {{"path", "12"}}); },
+       Replaced(kLabelled, {{u8"【1】走【2】停【4】看", u8"【1】走【3】停【5】看"}, {"[12]", "[13]"}, {"[121]", "[131]"},
+                            {"[14]", "[15]"}, {"[141]", "[151]"}}),
+       {"1"}},
+      {"close_gap: every later choice moves down", [](auto& d) { return Make(d, "close_gap", {{"path", "13"}}); },
+       Replaced(kLabelled, {{u8"【4】看", u8"【3】看"}, {"[14]", "[13]"}, {"[141]", "[131]"}}), {"1"}},
+      {"full-width labels stay full-width", [](auto& d) { return Make(d, "swap", {{"a", "111"}, {"b", "112"}}); },
+       Replaced(kLabelled, {{u8"【１】左【２】右", u8"【２】左【１】右"}, {"[111]", "[#]"}, {"[112]", "[111]"}, {"[#]", "[112]"}}),
+       {"11"}},
+      {"a label of no choice is left as it is", [](auto& d) { return Make(d, "move", {{"from", "141"}, {"to", "143"}}); },
+       Replaced(kLabelled, {{u8"【1】跟着它", u8"【3】跟着它"}, {"[141]", "[143]"}}), {"14"}},
+      {"a text without labels is left as it is", [](auto& d) { return Make(d, "insert", {{"path", "121"}}); },
+       Replaced(kLabelled, {{"[121]", "[122]"}})},
+      {"a delete leaves the label for the checker to show",
+       [](auto& d) { return Make(d, "delete", {{"path", "12"}}); },
+       Replaced(kLabelled, {{u8"\n[12]\n剧情=你停下了。想回头就发 1\n\n[121]\n剧情=你回到了路口。\n", ""}})},
+      {"a move under another node leaves both texts",
+       [](auto& d) { return Make(d, "move", {{"from", "112"}, {"to", "122"}}); },
+       Replaced(kLabelled, {{"[112]", "[122]"}})},
+      {"--keep-labels", [](auto& d) { return Make(d, "move", {{"from", "12"}, {"to", "13"}}, true); },
+       Replaced(kLabelled, {{"[12]", "[13]"}, {"[121]", "[131]"}})},
+  });
+}
+
+// A text of a UTF-8 file with a byte that is no UTF-8 reads back as its
+// bytes: its labels are left as they are, and the move goes on.
+TEST(StoryEdits, ATextThatDoesNotConvertKeepsItsLabels) {
+  const std::string file = u8"\xEF\xBB\xBF[1]\r\n开始=【1】走【2】停\xFF\r\n结束=完\r\n[11]\r\n剧情=完\r\n[12]\r\n剧情=停\r\n";
+  const StoryDocument story(file);
+  ASSERT_FALSE(story.readonly());
+  const EditResult result = Make(story, "move", {{"from", "12"}, {"to", "13"}});
+  ASSERT_TRUE(std::holds_alternative<Edit>(result)) << Describe(std::get<Problem>(result), Language::kEnglish);
+  EXPECT_TRUE(std::get<Edit>(result).labels.empty());
+  EditHistory history(file);
+  ASSERT_FALSE(history.Apply(std::get<Edit>(result), GroupChoice::kFollow));
+  EXPECT_EQ(Hex(history.document().bytes()), Hex(Replaced(file, {{"[12]", "[13]"}})));
+}
+
+// The gaps the page is told of are exactly the places close_gap takes: a
+// choice through which only a deeper section's path passes ([161] without
+// [16]) is taken too.
+TEST(StoryNodes, GapsAreWhereCloseGapWorks) {
+  const StoryDocument story(Gbk(kLabelled + u8"\n[161]\n剧情=无主的一节。\n"));
+  const StoryNodes nodes = NodesOf(story);
+  EXPECT_EQ(nodes.at("1").gaps, (std::vector<std::string>{"13", "15"}));
+  for (const auto& [path, node] : nodes) {
+    for (char d = '1'; d <= '9'; ++d) {
+      const std::string place = path + d;
+      const bool gap = std::find(node.gaps.begin(), node.gaps.end(), place) != node.gaps.end();
+      EXPECT_EQ(std::holds_alternative<Edit>(CloseGap(story, place)), gap) << place;
     }
   }
 }
@@ -169,6 +342,9 @@ TEST(StoryEdits, RefusalsSayWhyAndChangeNothing) {
       {AddChild(full, "1", "x"), "tenth_child"},
       {Insert(full, "13", std::string("x")), "tenth_child"},
       {Insert(story, "10", std::string("x")), "choice_zero"},
+      {CloseGap(story, "12"), "no_gap"},
+      {CloseGap(story, "13"), "no_later_choice"},
+      {CloseGap(story, "131"), "target_parent_missing"},
   };
   for (const Refusal& r : refusals) {
     ASSERT_TRUE(std::holds_alternative<Problem>(r.result)) << r.code;

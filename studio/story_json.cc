@@ -77,6 +77,15 @@ StoryNodes NodesOf(const StoryDocument& document) {
       node.parent = parent->second->path;
       parent->second->children.push_back(s->name);
     }
+    // A choice is taken when some section's key begins with the node's and
+    // its digit: the keys are sorted, so the first at or after that tells.
+    const auto taken = [&sections = sections, &key = key](char d) {
+      const std::string prefix = key + d;
+      const auto at = std::lower_bound(sections.begin(), sections.end(), prefix,
+                                       [](const auto& s, const std::string& p) { return s.first < p; });
+      return at != sections.end() && at->first.compare(0, prefix.size(), prefix) == 0;
+    };
+    for (char d : Gaps(taken)) node.gaps.push_back(s->name + d);
   }
   StoryNode& root = nodes[store::kRootSection];
   root.path = store::kRootSection;
@@ -103,12 +112,13 @@ bool UpdateText(StoryNodes* nodes, const StoryDocument& document, std::string_vi
 }
 
 json NodeJson(const StoryNode& node) {
-  json children = json::array();
+  json children = json::array(), gaps = json::array();
   for (const std::string& c : node.children) children.push_back(Utf8(c));
+  for (const std::string& g : node.gaps) gaps.push_back(Utf8(g));
   return {{"path", Utf8(node.path)}, {"text", Utf8(node.text)}, {"kind", node.kind},
           {"line", node.line},       {"text_line", node.text_line},
           {"parent", node.parent.empty() ? json() : json(Utf8(node.parent))},
-          {"children", std::move(children)}};
+          {"children", std::move(children)}, {"gaps", std::move(gaps)}};
 }
 
 namespace {

@@ -20,10 +20,11 @@ struct StoryNode {
   const char* kind = "";           // root, way_on, dead_end, ending, unreached, no_text
   int line = 0, text_line = 0;
   std::vector<std::string> children;  // in choice order
+  std::vector<std::string> gaps;      // the free choices close_gap fills (Gaps), as paths
 
   bool SameApartFromLines(const StoryNode& o) const {
     return path == o.path && text == o.text && parent == o.parent && std::string_view(kind) == o.kind &&
-           children == o.children;
+           children == o.children && gaps == o.gaps;
   }
   bool operator==(const StoryNode& o) const {
     return SameApartFromLines(o) && line == o.line && text_line == o.text_line;

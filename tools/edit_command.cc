@@ -2,8 +2,9 @@
 // for operators who prefer it: every row of the one table of edits
 // (studio/edit_table.h), its arguments in order, saved through the studio's
 // own workspace. The story file changes only in the lines the edit must
-// change; the file it replaces goes to the backups; with --config the groups
-// in play on the story follow.
+// change, the choice labels of the parents' texts following it unless
+// --keep-labels; the file it replaces goes to the backups; with --config the
+// groups in play on the story follow.
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -36,6 +37,7 @@ struct EditOptions {
   std::string groups = studio::GroupChoiceName(studio::GroupChoice::kFollow);
   std::string lang = "zh";
   bool dry_run = false;
+  bool keep_labels = false;
 };
 
 term::Language LanguageOf(const EditOptions& o) {
@@ -144,12 +146,18 @@ int Run(EditOptions o) {
   if (const auto* p = std::get_if<studio::Problem>(&opened)) return refuse(*p);
   studio::OpenStory& story = *std::get<studio::OpenStory*>(opened);
   const std::string before = story.history->document().bytes();
-  const studio::EditResult result = op.make(story.history->document(), arguments);
+  const studio::EditResult result = op.make(story.history->document(), arguments, o.keep_labels);
   const studio::GroupChoice choice = *studio::GroupChoiceNamed(o.groups);
   const auto applied = workspace.Apply(story, result, choice);
   if (const auto* p = std::get_if<studio::Problem>(&applied)) return refuse(*p);
 
-  ShowChanges(before, story.history->document().bytes(), std::get<studio::Edit>(result).splices);
+  const studio::Edit& edit = std::get<studio::Edit>(result);
+  ShowChanges(before, story.history->document().bytes(), edit.splices);
+  if (!edit.labels.empty()) {
+    std::string paths;
+    for (const std::string& path : edit.labels) paths += (paths.empty() ? "[" : " [") + term::ShowGbk(path) + "]";
+    term::Say(studio::Describe({"labels_followed", {paths}}, language) + "\n");
+  }
   for (const studio::GroupMove& m : std::get<std::vector<studio::GroupMove>>(applied))
     if (m.becomes)
       term::Say(ChangeText("group_moves", language,
@@ -191,6 +199,8 @@ Command AddEditCommand(CLI::App& program) {
       ->check(CLI::IsMember({studio::GroupChoiceName(studio::GroupChoice::kFollow),
                              studio::GroupChoiceName(studio::GroupChoice::kLeave)}));
   app->add_flag("--dry-run", options->dry_run, u8"只显示会改哪些行，什么都不写");
+  app->add_flag("--keep-labels", options->keep_labels,
+                u8"不改剧情里的选项标签【1】【2】…（默认：移动、交换、插入、补缺口时跟着改上一级节点剧情里的标签）");
   app->add_option("--lang", options->lang, u8"信息的语言：zh 或 en")->check(CLI::IsMember({"zh", "en"}));
   return {app, [options] { return Run(*options); }};
 }

@@ -515,7 +515,8 @@ def api(studio, method, path, body=None, status=200):
 
 def edit(args):
     """A renumbered subtree saved through the studio: the story file changes in
-    its header lines only, the group that stood in the subtree follows it in
+    its header lines and the choice's label in the root's start text only,
+    the group that stood in the subtree follows it in
     the main configuration file (through the platform's profile write), the
     old file goes to the backups, and a file changed on disk is not
     overwritten without asking."""
@@ -535,12 +536,16 @@ def edit(args):
                                                       "from": "12", "to": "13", "groups": "follow"})
             if moved["groups"] != [{"group": "10001", "progress": "1221", "becomes": "1321"}]:
                 fail("groups of the move: %r" % moved["groups"])
+            if moved["labels"] != ["1"]:
+                fail("texts relabelled by the move: %r" % moved["labels"])
             saved = api(studio, "POST", "/api/save", {"story": STORY, "revision": moved["revision"]})
             with open(story_file, "rb") as f:
                 now = f.read()
-            # Only the names in the headers of [12…] changed: "[12" became "[13".
-            if now != original.replace(b"\r\n[12", b"\r\n[13"):
-                fail("the saved story differs from the original in more than the renamed headers")
+            # Only the names in the headers of [12…] changed, "[12" became "[13",
+            # and the start text offers the choice as 【3】.
+            if now != original.replace(b"\r\n[12", b"\r\n[13").replace("【2】沿着小河走".encode("gbk"),
+                                                                         "【3】沿着小河走".encode("gbk")):
+                fail("the saved story differs from the original in more than the renamed headers and the label")
             with open(config_file, "rb") as f:
                 config = f.read().decode("gbk")
             if "进度=1321" not in config:

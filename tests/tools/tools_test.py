@@ -516,10 +516,12 @@ def map_svg(args):
 
 
 def edit(args):
-    """veldrin edit renumbers a subtree in the header lines only, carries the
-    group that stands in it along in the main configuration file, keeps the
-    old file among the backups; --dry-run writes nothing; a refusal says why,
-    fails and changes nothing."""
+    """veldrin edit renumbers a subtree in the header lines and the choice's
+    label in its parent's text only (and says whose text it relabelled),
+    carries the group that stands in it along in the main configuration file,
+    keeps the old file among the backups; --dry-run writes nothing,
+    --keep-labels leaves the texts; a refusal says why, fails and changes
+    nothing; close_gap closes the gap a move left."""
     with tempfile.TemporaryDirectory() as work:
         root = os.path.join(work, "运行目录", "config", "Veldrin")
         shutil.copytree(os.path.join(args.examples, "config"), os.path.dirname(root))
@@ -535,10 +537,20 @@ def edit(args):
             return subprocess.run(program(args) + ["edit"] + list(options), cwd=root, capture_output=True,
                                   timeout=120)
 
+        start_line = original.split(b"\r\n")[1].decode("gbk")
+        relabelled = original.replace(b"\r\n[12", b"\r\n[13").replace("【2】沿着小河走".encode("gbk"),
+                                                                       "【3】沿着小河走".encode("gbk"))
+        told = "这些节点剧情里的选项标签已跟着改：[1]\n"
         dry = veldrin("迷雾森林.ini", "move", "12", "13", "--config", "生存配置.ini", "--dry-run")
         shown = dry.stdout.decode(encoding, "replace").replace("\r", "")
-        if dry.returncode != 0 or "- 59: [12]\n+ 59: [13]\n" not in shown or "1221 -> 1321" not in shown:
+        wanted = ["- 2: " + start_line + "\n+ 2: " + start_line.replace("【2】", "【3】") + "\n",
+                  "- 59: [12]\n+ 59: [13]\n", told, "1221 -> 1321"]
+        if dry.returncode != 0 or not all(w in shown for w in wanted):
             fail("--dry-run: status %d\n%s" % (dry.returncode, shown))
+        kept = veldrin("迷雾森林.ini", "move", "12", "13", "--dry-run", "--keep-labels")
+        shown = kept.stdout.decode(encoding, "replace").replace("\r", "")
+        if kept.returncode != 0 or "- 2: " in shown or told in shown or "- 59: [12]\n+ 59: [13]\n" not in shown:
+            fail("--keep-labels: status %d\n%s" % (kept.returncode, shown))
         if snapshot(root) != before:
             fail("--dry-run changed files")
         refused = veldrin("迷雾森林.ini", "move", "11", "12")
@@ -568,8 +580,8 @@ def edit(args):
         if done.returncode != 0:
             fail("move: status %d %r" % (done.returncode, done.stderr))
         with open(story, "rb") as f:
-            if f.read() != original.replace(b"\r\n[12", b"\r\n[13"):
-                fail("the story changed in more than the renamed headers")
+            if f.read() != relabelled:
+                fail("the story changed in more than the renamed headers and the label of the choice")
         with open(config, "rb") as f:
             if "进度=1321" not in f.read().decode("gbk"):
                 fail("the group did not follow")
@@ -590,6 +602,36 @@ def edit(args):
         short = veldrin("迷雾森林.ini", "set_text", "1321")
         if short.returncode != 2 or b"path text" not in short.stderr:
             fail("set_text without its text: status %d %r" % (short.returncode, short.stderr))
+        # The move left a gap at [12]: closing it takes [13…] back to [12…],
+        # the label and the group with it.
+        closed = veldrin("迷雾森林.ini", "close_gap", "12", "--config", "生存配置.ini")
+        with open(story, "rb") as f:
+            after = f.read()
+        if closed.returncode != 0 or after != now.replace(b"\r\n[13", b"\r\n[12").replace(
+                "【3】沿着小河走".encode("gbk"), "【2】沿着小河走".encode("gbk")):
+            fail("close_gap: status %d %r" % (closed.returncode, closed.stderr))
+        with open(config, "rb") as f:
+            if "进度=1221" not in f.read().decode("gbk"):
+                fail("the group did not follow the closed gap")
+        no_gap = veldrin("迷雾森林.ini", "close_gap", "12")
+        if no_gap.returncode != 1 or "[12] 已经有了" not in no_gap.stderr.decode(encoding, "replace"):
+            fail("close_gap where there is no gap: status %d %r" % (no_gap.returncode, no_gap.stderr))
+        # A comment heads the section below it: deleting the section before
+        # keeps it, deleting that section takes it, blank lines and all.
+        shop = os.path.join(root, "书店.ini")
+        lines = ["[1]", "开始=你走进书店。【1】往里走【2】离开", "结束=你出来了。", "", "[11]", "剧情=你出来了。", "",
+                 "[12]", "剧情=书架很暗。【1】往里走", "", "[121]", "剧情=你迷路了。", "", "; —— 以下是书店深处 ——", "",
+                 "[13]", "剧情=你离开了。", ""]
+        with open(shop, "wb") as f:
+            f.write("\r\n".join(lines).encode("gbk"))
+        # [121] from the blank line above it; then [13] from the blank line
+        # above its comment to the end of the file.
+        for path, first, end in (("121", 9, 12), ("13", 9, 14)):
+            result = veldrin("书店.ini", "delete", path)
+            del lines[first:end]
+            with open(shop, "rb") as f:
+                if result.returncode != 0 or f.read() != "\r\n".join(lines).encode("gbk"):
+                    fail("delete %s: status %d %r" % (path, result.returncode, result.stderr))
 
 
 def outcomes(args):

@@ -1,9 +1,11 @@
 // The node panel: the selected node's text and its character count, the
-// story's start and ending texts (with the root), the node's children, and
-// the tree operations, each one request of the API. Where an operation moved
-// or removed the place of groups in play, it says which and offers the other
-// way (they follow it: carried along or sent to the start; or they are left
-// where they stand). Events: "select" (detail: path), "playtest" (detail: path).
+// story's start and ending texts (with the root), the node's children with
+// the gaps among them that the server names, and the tree operations, each
+// one request of the API. Where an operation moved or removed the place of
+// groups in play, it says which and offers the other way (they follow it:
+// carried along or sent to the start; or they are left where they stand);
+// where it renumbered the choice labels of texts, it says whose. Events:
+// "select" (detail: path), "playtest" (detail: path).
 import { ApiError } from './api.js';
 import { GroupsNotice } from './groups_notice.js';
 import { t } from './i18n.js';
@@ -55,6 +57,8 @@ export class NodePanel extends EventTarget {
     session.beforeChange.push(() => this.flush());
     this.notice.attach(session);
     this.kept.show(session.name);
+    // Every change says anew which texts it relabelled (undo and redo none).
+    session.addEventListener('changed', (e) => this.showLabels(e.detail.answer));
   }
 
   flush() {
@@ -120,7 +124,9 @@ export class NodePanel extends EventTarget {
     const doc = this.session.doc;
     const list = $('children');
     list.replaceChildren();
+    const gaps = [...node.gaps];
     node.children.forEach((path, i) => {
+      while (gaps.length && gaps[0] < path) list.append(this.gapItem(gaps.shift()));
       const child = doc.node(path);
       const item = document.createElement('li');
       item.dataset.path = path;
@@ -136,7 +142,20 @@ export class NodePanel extends EventTarget {
                   this.button(t('node.insert'), t('node.insert_title'), true, () => this.insert(path)));
       list.append(item);
     });
+    for (const gap of gaps) list.append(this.gapItem(gap));
     $('children-empty').hidden = node.children.length > 0;
+  }
+
+  // A free choice with later ones, which close_gap fills.
+  gapItem(path) {
+    const item = document.createElement('li');
+    item.className = 'gap';
+    item.dataset.gap = path;
+    const label = document.createElement('span');
+    label.textContent = t('node.gap', { path });
+    item.append(label, this.button(t('node.close_gap'), t('node.close_gap_title', { path }), true,
+                                   () => this.run('close_gap', { path, groups: 'follow' }, () => null)));
+    return item;
   }
 
   button(label, title, enabled, action) {
@@ -203,5 +222,13 @@ export class NodePanel extends EventTarget {
       stack.push(...node.children);
     }
     return count;
+  }
+
+  // The texts whose choice labels the last change renumbered.
+  showLabels(answer) {
+    const box = $('labels-notice');
+    const labels = answer.labels || [];
+    box.hidden = labels.length === 0;
+    box.textContent = box.hidden ? '' : t('labels_notice', { paths: labels.map((p) => `[${p}]`).join(t('list.separator')) });
   }
 }

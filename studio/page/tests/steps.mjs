@@ -52,8 +52,9 @@ export async function typeText(page, text) {
   await page.waitForFunction((r) => document.getElementById('map').dataset.revision !== r, revision);
 }
 
+// The paths of the node's choices as listed (gaps left out).
 export async function children(page) {
-  return page.$$eval('#children li', (items) => items.map((li) => li.dataset.path));
+  return page.$$eval('#children li[data-path]', (items) => items.map((li) => li.dataset.path));
 }
 
 export async function answerPrompt(page, button) {

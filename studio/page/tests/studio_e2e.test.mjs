@@ -51,15 +51,49 @@ test('edit a text, add a choice, renumber a subtree, undo and redo, save: the fi
     await page.keyboard.press('Control+s');
     await page.waitForSelector('#unsaved', { state: 'hidden' });
     await browser.shot('saved');
-    // [1112] renamed in place with its new text, its new choice right after it.
+    // [1112] renamed in place with its new text, its new choice right after it;
+    // its parent's text offers it as 【3】.
     const expected = new TextDecoder('gbk').decode(before).replace(kWolves,
       '[1113]\r\n剧情=火光引来了一位迷路的旅人。【1】和他同行\r\n\r\n' +
-      '[11131]\r\n剧情=你和旅人一起走出了森林。\r\n');
+      '[11131]\r\n剧情=你和旅人一起走出了森林。\r\n').replace('【2】在桥边生火休息', '【3】在桥边生火休息');
     assert.deepEqual(readFileSync(storyFile(run)), gbk(expected));
     // A node below the added choice shows the line it has now: the page
     // followed the sections that only moved in the file.
     await selectNode(page, '12');
     assert.equal(await page.textContent('#node-line'), `第 ${expected.split('\r\n').indexOf('[12]') + 1} 行`);
+  } finally {
+    await close(s);
+  }
+});
+
+test('a gap closed and two choices swapped through the page: the labels of the start text follow', async () => {
+  const s = await openStudio('labels', (run) => writeGbk(storyFile(run, '标签'),
+    '[1]\r\n开始=你醒了。【1】走【2】停【4】看\r\n结束=你出来了。\r\n\r\n' +
+    '[11]\r\n剧情=你出来了。\r\n\r\n[12]\r\n剧情=你停下了。\r\n\r\n[14]\r\n剧情=一只狐狸。\r\n'));
+  const { page, browser, run } = s;
+  const change = async (selector) => {
+    const revision = await page.getAttribute('#map', 'data-revision');
+    await page.click(selector);
+    await page.waitForFunction((r) => document.getElementById('map').dataset.revision !== r, revision);
+  };
+  try {
+    await page.selectOption('#story', '标签');
+    await page.waitForSelector('#children li.gap[data-gap="13"]');
+    assert.deepEqual(await children(page), ['11', '12', '14']);
+    await browser.shot('gap-shown');
+    await change('#children li.gap[data-gap="13"] button');
+    assert.deepEqual(await children(page), ['11', '12', '13']);
+    assert.equal(await page.$('#children li.gap'), null);
+    assert.equal(await page.textContent('#labels-notice'), '这些节点剧情里的选项标签已跟着改：[1]');
+    assert.equal(await page.inputValue('#start-text'), '你醒了。【1】走【2】停【3】看');
+    await change('#children li[data-path="11"] button[title="与下一个选项交换"]');
+    assert.equal(await page.inputValue('#start-text'), '你醒了。【2】走【1】停【3】看');
+    await browser.shot('labels-followed');
+    await page.keyboard.press('Control+s');
+    await page.waitForSelector('#unsaved', { state: 'hidden' });
+    assert.deepEqual(readFileSync(storyFile(run, '标签')), gbk(
+      '[1]\r\n开始=你醒了。【2】走【1】停【3】看\r\n结束=你出来了。\r\n\r\n' +
+      '[12]\r\n剧情=你出来了。\r\n\r\n[11]\r\n剧情=你停下了。\r\n\r\n[13]\r\n剧情=一只狐狸。\r\n'));
   } finally {
     await close(s);
   }
