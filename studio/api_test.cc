@@ -24,6 +24,7 @@
 #include "store/profile.h"
 #include "store/profile_posix_calls.h"
 #include "studio/api.h"
+#include "studio/save_intent.h"
 #include "term/encoding.h"
 
 namespace studio {
@@ -440,6 +441,77 @@ TEST_F(ApiTest, ChecksAndGroupsAgreeWithTheUnsavedEdits) {
   ASSERT_EQ(playing.size(), 4u) << groups.dump();
   EXPECT_EQ(playing["10001"]["becomes"], "131");
   for (const char* group : {"10001", "10002", "10003", "10004"}) EXPECT_TRUE(playing[group]["node"]) << group;
+}
+
+json Library(Api& api, const json& body, int want = 200) {
+  const ApiResponse r = api.Handle({"POST", "/api/library", {}, body.dump()});
+  EXPECT_EQ(r.status, want) << body.dump() << " -> " << r.body;
+  return json::parse(r.body);
+}
+
+// The library: a new story's exact bytes, a rename that the groups playing
+// it follow, a copy, a delete into the trash that ends their games or leaves
+// them, and the story brought back; refusals change nothing.
+TEST_F(ApiTest, TheLibraryMakesRenamesCopiesDeletesAndRestoresStories) {
+  Library(*api_, {{"op", "new"}, {"name", u8"荒岛"}, {"start", u8" 你醒在沙滩上。【1】"}, {"ending", u8"船来了。"}});
+  EXPECT_EQ(ReadAll(root_ / u8"荒岛.ini"), Gbk(u8"[1]\r\n开始=\" 你醒在沙滩上。【1】\"\r\n结束=船来了。\r\n"));
+  struct Refused {
+    json body;
+    int status;
+    const char* code;
+  };
+  for (const Refused& c : std::vector<Refused>{
+           {{{"op", "new"}, {"name", u8"荒岛"}, {"start", "a"}, {"ending", "b"}}, 409, "story_exists"},
+           {{{"op", "new"}, {"name", u8"生存配置"}, {"start", "a"}, {"ending", "b"}}, 400, "main_config_not_story"},
+           {{{"op", "new"}, {"name", u8"两行"}, {"start", "a\nb"}, {"ending", "b"}}, 422, "text_line_break"},
+           {{{"op", "rename"}, {"story", u8"森林"}, {"to", u8"荒岛"}}, 409, "story_exists"},
+           {{{"op", "copy"}, {"story", u8"没有"}, {"to", u8"新的"}}, 404, "no_such_story"},
+           {{{"op", "fly"}}, 400, "unknown_op"}})
+    EXPECT_EQ(Library(*api_, c.body, c.status)["error"]["code"], c.code) << c.body.dump();
+  EXPECT_FALSE(fs::exists(root_ / u8"两行.ini"));
+
+  const json renamed = Library(*api_, {{"op", "rename"}, {"story", u8"森林"}, {"to", u8"旧森林"}});
+  EXPECT_EQ(renamed["groups"], json::parse(R"(["10001","10002"])"));
+  EXPECT_FALSE(fs::exists(Story()));
+  EXPECT_EQ(ReadAll(root_ / u8"旧森林.ini"), kStory);
+  EXPECT_NE(ReadAll(Config()).find(Gbk(u8"[10001]\r\n进行的游戏=旧森林")), std::string::npos);
+
+  Library(*api_, {{"op", "copy"}, {"story", u8"旧森林"}, {"to", u8"森林"}});
+  EXPECT_EQ(ReadAll(Story()), kStory);
+
+  const json tried = Library(*api_, {{"op", "delete"}, {"story", u8"旧森林"}, {"dry_run", true}});
+  EXPECT_EQ(tried["groups"].size(), 2u);
+  EXPECT_TRUE(fs::exists(root_ / u8"旧森林.ini"));
+  const json deleted = Library(*api_, {{"op", "delete"}, {"story", u8"旧森林"}, {"groups", "end"}});
+  EXPECT_FALSE(fs::exists(root_ / u8"旧森林.ini"));
+  EXPECT_EQ(ReadAll(Config()).find("[10001]"), std::string::npos);
+  ASSERT_EQ(deleted["trash"].size(), 1u);
+  EXPECT_EQ(deleted["trash"][0]["name"], u8"旧森林");
+  Library(*api_, {{"op", "restore"}, {"id", deleted["trash_id"]}});
+  EXPECT_EQ(ReadAll(root_ / u8"旧森林.ini"), kStory);
+  EXPECT_TRUE(Library(*api_, {{"op", "restore"}, {"id", deleted["trash_id"]}}, 404)["error"]["code"] == "not_in_trash");
+}
+
+// A story with unsaved edits is not renamed or deleted under them.
+TEST_F(ApiTest, AStoryWithUnsavedEditsStaysWhereItIs) {
+  Edit({{"op", "set_ending"}, {"text", u8"没保存"}});
+  EXPECT_EQ(Library(*api_, {{"op", "rename"}, {"story", u8"森林"}, {"to", u8"别处"}}, 409)["error"]["code"], "story_unsaved");
+  EXPECT_EQ(Library(*api_, {{"op", "delete"}, {"story", u8"森林"}}, 409)["error"]["code"], "story_unsaved");
+  EXPECT_EQ(ReadAll(Story()), kStory);
+}
+
+// A rename cut short after its file moved: the next start moves its groups.
+TEST_F(ApiTest, ARenameCutShortIsFinishedAtTheNextStart) {
+  const fs::path records = root_ / ".studio" / "renames";
+  fs::create_directories(records);
+  const RenameRecord record{Gbk(u8"森林"), Gbk(u8"新森林"), {"10001", "10002"}};
+  WriteAll(records / u8"新森林.rename", RenameFile(record));
+  fs::rename(Story(), root_ / u8"新森林.ini");
+  api_ = std::make_unique<Api>(run_dir_.string());
+  const json stories = Call("GET", "/api/stories");
+  ASSERT_EQ(stories["recovered"].size(), 1u) << stories.dump();
+  EXPECT_NE(ReadAll(Config()).find(Gbk(u8"[10002]\r\n进行的游戏=新森林")), std::string::npos);
+  EXPECT_FALSE(fs::exists(records / u8"新森林.rename"));
 }
 
 TEST(StudioMessages, EveryRowNamesExactlyItsValues) {

@@ -700,6 +700,59 @@ def outcomes(args):
         fail("a file saved as UTF-8: %r" % (veldrin(FIXTURES, "utf8.ini"),))
 
 
+def story(args):
+    """veldrin story: a new story's bytes, a dry run that writes nothing, a
+    rename the playing group follows, a copy, a delete into the trash that
+    ends the group's game, the story restored from the trash, and a refusal
+    that fails and changes nothing."""
+    with tempfile.TemporaryDirectory() as work:
+        run_dir = os.path.join(work, "运行目录")
+        root = os.path.join(run_dir, "config", "Veldrin")
+        shutil.copytree(os.path.join(args.examples, "config"), os.path.join(run_dir, "config"))
+        config = os.path.join(root, "生存配置.ini")
+        with open(config, "ab") as f:
+            f.write("[10001]\r\n进行的游戏=迷雾森林\r\n进度=12\r\n".encode("gbk"))
+        encoding = "gbk" if args.wine else "utf-8"
+        folder = "Z:" + run_dir.replace("/", "\\") if args.wine else run_dir
+
+        def veldrin(*options, status=0):
+            done = subprocess.run(program(args) + ["story", "--dir", folder] + list(options), capture_output=True,
+                                  timeout=120)
+            if done.returncode != status:
+                fail("story %r: status %d, expected %d: %r %r" % (options, done.returncode, status, done.stdout,
+                                                                  done.stderr))
+            return done.stdout.decode(encoding, "replace") + done.stderr.decode(encoding, "replace")
+
+        veldrin("new", "荒岛", "--start", "你醒在沙滩上。【1】", "--ending", "船来了。")
+        with open(os.path.join(root, "荒岛.ini"), "rb") as f:
+            if f.read() != "[1]\r\n开始=你醒在沙滩上。【1】\r\n结束=船来了。\r\n".encode("gbk"):
+                fail("the new story's bytes")
+        before = snapshot(root)
+        said = veldrin("rename", "迷雾森林", "森林", "--dry-run")
+        if snapshot(root) != before or "10001" not in said:
+            fail("a dry run wrote or did not name the group: %s" % said)
+        if "已经有故事" not in veldrin("copy", "荒岛", "迷雾森林", status=1) or snapshot(root) != before:
+            fail("a copy over a story that exists")
+        veldrin("rename", "迷雾森林", "森林")
+        with open(config, "rb") as f:
+            if "[10001]\r\n进行的游戏=森林\r\n".encode("gbk") not in f.read():
+                fail("the group did not follow the rename")
+        veldrin("copy", "森林", "森林二")
+        with open(os.path.join(root, "森林.ini"), "rb") as a, open(os.path.join(root, "森林二.ini"), "rb") as b:
+            if a.read() != b.read():
+                fail("the copy differs")
+        said = veldrin("delete", "森林", "--groups", "end")
+        trash_id = said.split("restore ")[1].split()[0].rstrip("）)")
+        with open(config, "rb") as f:
+            if b"[10001]" in f.read():
+                fail("the group's game did not end")
+        if os.path.exists(os.path.join(root, "森林.ini")) or "森林" not in veldrin("list"):
+            fail("the deleted story is still there, or not in the trash")
+        veldrin("restore", trash_id)
+        if not os.path.exists(os.path.join(root, "森林.ini")):
+            fail("the story did not come back")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--veldrin", required=True)
@@ -711,7 +764,7 @@ def main():
     if args.test == "play":
         play(args, args.name)
     else:
-        {"interrupt": interrupt, "play-script-file": play_script_file, "console": console, "command-line": command_line, "edit": edit, "unreadable": unreadable, "map-errors": map_errors, "check-cli": check_cli, "check-golden": check_golden, "fix-encoding": fix_encoding, "map-svg": map_svg,
+        {"interrupt": interrupt, "play-script-file": play_script_file, "console": console, "command-line": command_line, "edit": edit, "unreadable": unreadable, "map-errors": map_errors, "check-cli": check_cli, "check-golden": check_golden, "story": story, "fix-encoding": fix_encoding, "map-svg": map_svg,
          "play-in-place": play_in_place, "outcomes": outcomes}[args.test](args)
     print("ok")
 
