@@ -35,6 +35,8 @@ std::optional<Problem> EditHistory::Apply(const Edit& edit, GroupChoice groups, 
   if (auto problem = Persisted(*after, persist, false)) return problem;
   step.forward = edit.splices;
   if (groups == GroupChoice::kFollow) step.groups = edit.groups;
+  for (const PathRule& rule : edit.groups)
+    if (!rule.whole) step.renames.push_back(rule);
   step.id = ++next_id_;
   steps_.resize(done_);
   steps_.push_back(std::move(step));
@@ -99,7 +101,8 @@ void EditHistory::Moves(const Step& step, bool forward) {
     moved_.pop_back();
     return;
   }
-  moved_.push_back({step.id, forward, forward ? step.groups : InvertRules(step.groups)});
+  moved_.push_back({step.id, forward, forward ? step.groups : InvertRules(step.groups),
+                    forward ? step.renames : InvertRules(step.renames)});
 }
 
 std::string EditHistory::GroupPath(std::string_view path) const { return MapThrough(MovesSinceSave(), path); }
@@ -108,6 +111,13 @@ PathMoves EditHistory::MovesSinceSave() const {
   PathMoves moves;
   moves.reserve(moved_.size());
   for (const Moved& m : moved_) moves.push_back(m.rules);
+  return moves;
+}
+
+PathMoves EditHistory::RenamesSinceSave() const {
+  PathMoves moves;
+  moves.reserve(moved_.size());
+  for (const Moved& m : moved_) moves.push_back(m.renames);
   return moves;
 }
 

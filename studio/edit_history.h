@@ -54,13 +54,18 @@ class EditHistory {
   std::string GroupPath(std::string_view path) const;
   // The same for any path: the moves of the edits since the save, in turn.
   PathMoves MovesSinceSave() const;
+  // The renames of the edits since the save, in turn, whatever the operator
+  // chose for the groups: the saved routes follow every rename (a route
+  // through a deleted node stays as it was, and no longer reaches its end).
+  PathMoves RenamesSinceSave() const;
   // The document is on disk now.
   void MarkSaved();
 
  private:
   struct Step {
     std::vector<Splice> forward, backward;
-    PathRules groups;  // as the operator chose
+    PathRules groups;   // as the operator chose
+    PathRules renames;  // the edit's rules without those that send a group to the start
     int id = 0;
   };
   // A step's rules as they were applied since the last save, undone or not.
@@ -68,6 +73,7 @@ class EditHistory {
     int id;
     bool forward;
     PathRules rules;
+    PathRules renames;
   };
   // The document after `splices`, once `persist` took it.
   std::optional<Problem> Change(const std::vector<Splice>& splices, const Persist& persist);
