@@ -245,9 +245,9 @@ json StoriesRequest(ApiState& state, const ApiCall& call) {
 json StoryRequest(ApiState& state, const ApiCall& call) { return Document(state, call, Story(state, call, "name")); }
 
 SavedRoutes RoutesOf(ApiState& state, const ApiCall& call, const OpenStory& story) {
-  auto saved = ReadSavedRoutes(state.workspace.folder(), story.name, call.language());
-  if (const Problem* p = std::get_if<Problem>(&saved)) call.Fail(*p);
-  return std::get<SavedRoutes>(std::move(saved));
+  SavedRoutes saved = ReadSavedRoutes(state.workspace.folder(), story.name, call.language());
+  if (saved.unreadable) call.Fail(*saved.unreadable);
+  return saved;
 }
 
 // A saved route as the document stands: carried through the renames since
@@ -339,9 +339,16 @@ json CheckRequest(ApiState& state, const ApiCall& call) {
       out["config"].push_back(DiagnosticJson(d, nullptr));
   }
   // The saved routes: the file's problems, and each route that no longer
-  // reaches its end, about the node where it went otherwise.
+  // reaches its end, about the node where it went otherwise. A routes file
+  // that cannot be read is one problem among the checks.
   out["routes"] = json::array();
-  const SavedRoutes saved = RoutesOf(state, call, story);
+  const SavedRoutes saved = ReadSavedRoutes(state.workspace.folder(), story.name, call.language());
+  if (saved.unreadable) {
+    out["routes"].push_back(DiagnosticJson(
+        story::MakeDiagnostic(saved.label, 1, "E000", call.language(), {Describe(*saved.unreadable, call.language())}),
+        nullptr));
+    return out;
+  }
   for (const story::Diagnostic& d : saved.file.problems) out["routes"].push_back(DiagnosticJson(d, nullptr));
   for (const ShownRoute& s : ShownRoutes(state, call, story, saved)) {
     if (!s.problem) continue;

@@ -225,6 +225,13 @@ TEST_F(RoutesApiTest, RefusalsChangeNothing) {
   EXPECT_EQ(RouteChecks(), std::vector<std::string>{"E302 at -"});
   EXPECT_EQ(AddRoute("y", nullptr, {"2"}, 422)["error"]["code"], "routes_file_unreadable");
   EXPECT_EQ(ReadAll(RoutesFile()), utf8);
+
+  // Nor is one that cannot be read at all; the checks still answer.
+  fs::remove(RoutesFile());
+  fs::create_directory(RoutesFile());
+  EXPECT_EQ(RouteChecks(), std::vector<std::string>{"E000 at -"});
+  EXPECT_EQ(Call("GET", "/api/routes", json(), 400)["error"]["code"], "not_a_file");
+  EXPECT_EQ(AddRoute("y", nullptr, {"2"}, 400)["error"]["code"], "not_a_file");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // save; playtests taken as routes and replayed.
 #include "studio/saved_routes.h"
 
+#include <variant>
+
 #include "store/game_names.h"
 #include "story/profile_view.h"
 #include "term/encoding.h"
@@ -47,10 +49,10 @@ std::string Quoted(std::string_view gbk) { return "\xE2\x80\x9C" + term::ShowGbk
 
 // The routes file read, and refused when it cannot be read as routes.
 std::variant<SavedRoutes, Problem> Readable(const StoryFolder& folder, std::string_view story) {
-  auto saved = ReadSavedRoutes(folder, story, Language::kChinese);
-  if (const SavedRoutes* s = std::get_if<SavedRoutes>(&saved))
-    for (const story::Diagnostic& d : s->file.problems)
-      if (d.code == "E302") return Problem{"routes_file_unreadable", {s->label}};
+  SavedRoutes saved = ReadSavedRoutes(folder, story, Language::kChinese);
+  if (saved.unreadable) return *saved.unreadable;
+  for (const story::Diagnostic& d : saved.file.problems)
+    if (d.code == "E302") return Problem{"routes_file_unreadable", {saved.label}};
   return saved;
 }
 
@@ -73,14 +75,13 @@ bool Longer(const std::string& text, const std::string& opening) {
 
 }  // namespace
 
-std::variant<SavedRoutes, Problem> ReadSavedRoutes(const StoryFolder& folder, std::string_view story,
-                                                   Language language) {
+SavedRoutes ReadSavedRoutes(const StoryFolder& folder, std::string_view story, Language language) {
   SavedRoutes saved;
   saved.label = ".studio/routes/" + term::ShowGbk(story) + ".routes";
   Problem problem;
   std::optional<std::string> bytes = StoryFolder::Read(folder.RoutesPath(story), &problem);
-  if (!bytes && problem.code != "file_missing") return problem;
-  saved.exists = bytes.has_value();
+  if (!bytes && problem.code != "file_missing") saved.unreadable = problem;
+  saved.exists = bytes.has_value() || saved.unreadable.has_value();
   if (bytes) saved.bytes = std::move(*bytes);
   saved.file = story::ReadRoutes(saved.label, saved.bytes, language);
   return saved;

@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "studio/path_rules.h"
@@ -27,12 +26,13 @@ struct SavedRoutes {
   bool exists = false;
   std::string bytes;
   story::RoutesFile file;  // its routes, in the terms of the story as saved, and its problems
+  // Why a file that is there cannot be read ("read_failed", "not_a_file"):
+  // it then holds no routes.
+  std::optional<Problem> unreadable;
 };
 
-// The routes file of `story`; a file that is missing holds no routes. A
-// file that cannot be read is a problem ("read_failed", "not_a_file").
-std::variant<SavedRoutes, Problem> ReadSavedRoutes(const StoryFolder& folder, std::string_view story,
-                                                   Language language);
+// The routes file of `story`; a file that is missing holds no routes.
+SavedRoutes ReadSavedRoutes(const StoryFolder& folder, std::string_view story, Language language);
 
 // `route` through the renames of edits `moves`, one edit after the other:
 // the start and every path of its run renamed, its choices what the new

@@ -57,8 +57,9 @@ export class RoutesPanel extends EventTarget {
     const broken = answer.routes.filter((r) => !r.reaches).map((r) => r.name);
     const newly = this.broken === null ? [] : broken.filter((name) => !this.broken.includes(name));
     this.broken = broken;
+    // The notice's undo is of the change just made: any later answer takes it away.
     if (newly.length > 0) this.notice(newly);
-    else if (broken.length === 0) $('routes-notice').hidden = true;
+    else $('routes-notice').hidden = true;
     $('routes-badge').hidden = broken.length === 0;
     $('routes-badge').textContent = `✗${broken.length}`;
     $('routes').replaceChildren(...answer.routes.map((r) => this.row(r)));
