@@ -19,6 +19,7 @@ export class OddsPanel extends EventTarget {
   show() {
     const o = this.outcomes.figures;
     $('odds-waiting').hidden = o !== null;
+    $('odds-waiting').textContent = this.outcomes.error || t('odds.waiting');
     $('odds-body').hidden = o === null;
     if (o === null) return;
     const rows = [];

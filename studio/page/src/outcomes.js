@@ -10,19 +10,21 @@ export class Outcomes extends EventTarget {
     super();
     this.api = api;
     this.story = null;
-    this.figures = null;  // the answer; null until the first one is in
+    this.figures = null;  // the answer; null until the first one is in, or when it failed
+    this.error = null;    // why the last request failed
     this.nodes = new Map();    // path → {visit, win}
     this.choices = new Map();  // path of a node → its choices, in order
     this.refresher = new Refresher(() => this.ask());
   }
 
-  // Another story: its figures are asked for at once.
+  // Another story: its figures are asked for with the first refresh, once
+  // its map is drawn.
   open(story) {
     this.story = story;
     this.figures = null;
+    this.error = null;
     this.nodes = new Map();
     this.choices = new Map();
-    this.refresher.run();
   }
 
   refresh() {
@@ -31,14 +33,16 @@ export class Outcomes extends EventTarget {
 
   async ask() {
     const story = this.story;
-    let figures;
+    let figures = null;
     try {
       figures = await this.api.get('/api/outcomes', { name: story });
+      this.error = null;
     } catch (e) {
-      return;  // the checks say what is wrong with the story
+      this.error = e.message;
     }
     if (story !== this.story) return;
     this.figures = figures;
+    if (!figures) figures = { nodes: [], choices: [] };
     this.nodes = new Map(figures.nodes.map((n) => [n.path, n]));
     this.choices = new Map();
     for (const c of figures.choices) {

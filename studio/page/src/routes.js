@@ -25,12 +25,12 @@ export class RoutesPanel extends EventTarget {
     $('routes-replay').addEventListener('click', () => this.replayAll());
   }
 
+  // Another story: its routes are asked for with the first refresh.
   attach(session) {
     this.session = session;
     this.broken = null;
     this.replayed.clear();
     $('routes-notice').hidden = true;
-    this.refresher.run();
   }
 
   // After a change of the story or of its routes: the last replay's verdicts
