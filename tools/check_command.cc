@@ -120,14 +120,12 @@ bool CheckSavedRoutes(const CheckOptions& o, const std::string& path, const stor
     term::Say(story::FormatJson(label, diagnostics, nullptr));
   } else {
     for (const story::Diagnostic& d : diagnostics) term::Say(story::FormatDiagnostic(d) + "\n");
-    if (!story::HasProblems(diagnostics)) {
-      std::size_t notes = 0;
-      for (const story::Diagnostic& d : diagnostics) notes += d.severity == story::Severity::kNote ? 1 : 0;
+    // A routes file has no notes: clean means no diagnostic at all.
+    if (diagnostics.empty())
       term::Say(story::ReportText("clean", o.language,
                                   {label, story::ReportText("routes_holds", o.language, {std::to_string(read.routes.size())}),
-                                   std::to_string(notes)}) +
+                                   "0"}) +
                 "\n");
-    }
   }
   return story::HasErrors(diagnostics);
 }
