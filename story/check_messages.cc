@@ -142,6 +142,40 @@ const std::vector<MessageRow> kMessages = {
      u8"群 {group} 的进度 {progress} 在游戏 {story} 里已经没有了：这个群的每个选择都会得到“你这是选到哪里去了。”",
      "the progress {progress} of group {group} is no longer a node of the story {story}: every choice of the group "
      "leads nowhere"},
+    {"E301", E, "route expected actual", u8"路线{route}走不到它的结果了：应当{expected}，现在{actual}",
+     "the route {route} no longer ends as it says: it should end {expected}, but now ends {actual}"},
+    {"E301/refused", E, "route step at choice path",
+     u8"路线{route}走不通了：第 {step} 步在 {at} 选 {choice}，故事里没有有剧情的 {path}，插件回答“你这是选到哪里去了。”",
+     "the route {route} is blocked: step {step} chooses {choice} at {at}, and the story has no node {path} with a "
+     "text (the plugin answers that the choice leads nowhere)"},
+    {"E301/ended", E, "route step end", u8"路线{route}走不完了：这一轮在第 {step} 步就{end}，后面的选择都走不到",
+     "the route {route} is cut short: its run ends {end} at step {step}, so the choices after it are never taken"},
+    {"E301/start", E, "route from", u8"路线{route}的起点 {from} 不是故事里有剧情的节点",
+     "the route {route} starts at {from}, which is no node of the story with a text"},
+    {"E302", E, "",
+     u8"路线文件存成了 UTF-8：它和故事文件一样要存成 GBK（记事本里叫 ANSI），这个文件里的路线都没有读",
+     "the routes file was saved as UTF-8: like a story file it must be GBK (ANSI in Notepad); none of its routes "
+     "was read"},
+    {"E302/invalid", E, "byte", u8"路线文件不是有效的 GBK 文本（字节 {byte} 不成字）：这个文件里的路线都没有读",
+     "the routes file is not valid GBK (the byte {byte} begins no character): none of its routes was read"},
+    {"E303", E, "route", u8"路线{route}没有“结果”（结局、死亡或停在）：这条路线没有读",
+     "the route {route} has no 结果 (结局, 死亡 or 停在): it was not read"},
+    {"E303/end", E, "route value",
+     u8"路线{route}的结果“{value}”看不懂：应当是结局、死亡或停在，后面可以跟选择走到的节点；这条路线没有读",
+     "the route {route} has the 结果 \"{value}\", which is none of 结局, 死亡 and 停在 (optionally followed by the "
+     "node its choices lead to): it was not read"},
+    {"E303/path", E, "route path walked",
+     u8"路线{route}的结果写着 {path}，它的选择却走到 {walked}：不知道哪个是对的，这条路线没有读",
+     "the route {route} names {path} in its 结果, but its choices lead to {walked}: which of them is meant is not "
+     "known, so it was not read"},
+    {"W304", W, "key", u8"路线文件里的键 {key} 不会被读（路线只有 从、选择、结果）",
+     "the key {key} of the routes file is never read (a route has only 从, 选择 and 结果)"},
+    {"W304/line", W, "", u8"这一行不会被读：它不在任何路线里、节名是空的，或者没有“=”",
+     "this line is never read: it lies in no route, names an empty section, or has no \"=\""},
+    {"W304/repeated", W, "route line", u8"路线{route}重复了：只读第 {line} 行的那一条",
+     "the route {route} is repeated: only the one on line {line} is read"},
+    {"W304/key_repeated", W, "key route line", u8"路线{route}里的键 {key} 重复了：只读第 {line} 行的",
+     "the key {key} is repeated in the route {route}: only the one on line {line} is read"},
 };
 
 }  // namespace

@@ -124,7 +124,7 @@ std::vector<std::string> FormatOutcomes(const std::string& file, const Story& st
   return lines;
 }
 
-std::string FormatOutcomesJson(const std::string& file, const Outcomes& o) {
+nlohmann::ordered_json OutcomesJson(const std::string& file, const Outcomes& o) {
   using Json = nlohmann::ordered_json;
   Json out;
   out["file"] = file;
@@ -144,9 +144,14 @@ std::string FormatOutcomesJson(const std::string& file, const Outcomes& o) {
   for (const ChoiceOdds& c : o.choices) out["choices"].push_back(JsonChoice(c));
   out["deadliest"] = Json::array();
   for (std::size_t k : o.deadliest) out["deadliest"].push_back(JsonChoice(o.choices[k]));
+  return out;
+}
+
+std::string FormatOutcomesJson(const std::string& file, const Outcomes& o) {
+  using Json = nlohmann::ordered_json;
   // A file name that is not UTF-8 (natively the bytes of the argument) must
   // not end the output: such bytes become U+FFFD.
-  return out.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+  return OutcomesJson(file, o).dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace story

@@ -75,6 +75,12 @@ constexpr term::Message kMessages[] = {
     {"control", "code", u8"［{code}］", "[{code}]"},
     {"utf8_character", "character code", u8"“{character}”（{code}）", "\"{character}\" ({code})"},
     {"not_utf8", "code", u8"不是 UTF-8 的字节“{code}”", "the byte {code}, which is no UTF-8,"},
+
+    // The ends of a saved route (story/routes.h).
+    {"route_ending", "path", u8"到达结局 [{path}]", "at the ending [{path}]"},
+    {"route_death", "path", u8"死在 [{path}]", "dead at [{path}]"},
+    {"route_standing", "path", u8"停在 [{path}]", "standing on [{path}]"},
+    {"routes_holds", "routes", u8"路线 {routes} 条，都走得到；", "{routes} routes, every one reaching its end; "},
 };
 
 }  // namespace

@@ -8,11 +8,14 @@
 #include "studio/api_call.h"
 #include "studio/edit_table.h"
 #include "studio/library_table.h"
+#include "studio/saved_routes.h"
 #include "studio/story_diff.h"
 #include "studio/story_json.h"
 #include "studio/workspace.h"
 #include "story/check.h"
+#include "story/outcomes_report.h"
 #include "story/profile_view.h"
+#include "story/routes.h"
 #include "term/encoding.h"
 
 namespace studio {
@@ -24,6 +27,8 @@ struct ApiState {
   Workspace workspace;
   // The nodes of each open story as last sent, with the revision they show.
   std::map<std::string, std::pair<int, StoryNodes>> nodes;
+  // The tree of each open story for its odds and routes, with its revision.
+  std::map<std::string, std::pair<int, std::optional<story::Story>>> trees;
   // The routes by method and path.
   std::map<std::pair<std::string, std::string>, ApiHandler> routes;
 };
@@ -51,6 +56,13 @@ const StoryNodes& Nodes(ApiState& state, const OpenStory& story) {
   if (cached.first != story.history->revision() || cached.second.empty())
     cached = {story.history->revision(), NodesOf(story.history->document())};
   return cached.second;
+}
+
+const story::Story& Tree(ApiState& state, const OpenStory& story) {
+  auto& cached = state.trees[story.name];
+  if (cached.first != story.history->revision() || !cached.second)
+    cached = {story.history->revision(), TreeOf(story.history->document())};
+  return *cached.second;
 }
 
 // The nodes as last sent, taken out of the cache before a change.
@@ -198,6 +210,8 @@ json UndoRequest(ApiState& state, const ApiCall& call, bool redo) {
 
 json SaveRequest(ApiState& state, const ApiCall& call) {
   OpenStory& story = StoryAtRevision(state, call);
+  // The saved routes follow the renames since the last save, right after the file.
+  const PathMoves renames = story.history->RenamesSinceSave();
   auto saved = state.workspace.Save(story, call.Flag("overwrite"));
   if (const Problem* p = std::get_if<Problem>(&saved)) call.Fail(*p);
   const SaveReport& report = std::get<SaveReport>(saved);
@@ -206,9 +220,11 @@ json SaveRequest(ApiState& state, const ApiCall& call) {
     not_written.push_back({{"group", Utf8(g.move.group)},
                            {"message", Describe(NotWritten(story.name, g.move), call.language()) + " — " +
                                            Describe(g.reason, call.language())}});
+  const std::optional<Problem> routes = CarryRoutesOnSave(state.workspace.folder(), story.name, renames);
   return {{"revision", story.history->revision()}, {"dirty", story.history->dirty()},
           {"backup", term::Utf8FromArgument(report.backup)}, {"groups", GroupMovesJson(report.groups)},
-          {"not_written", not_written}};
+          {"not_written", not_written},
+          {"routes_not_written", routes ? json(Describe(*routes, call.language())) : json()}};
 }
 
 // How the file on disk differs from the document, node by node: what a
@@ -302,6 +318,77 @@ json LibraryChange(ApiState& state, const ApiCall& call) {
 
 json StoryRequest(ApiState& state, const ApiCall& call) { return Document(state, call, Story(state, call, "name")); }
 
+SavedRoutes RoutesOf(ApiState& state, const ApiCall& call, const OpenStory& story) {
+  SavedRoutes saved = ReadSavedRoutes(state.workspace.folder(), story.name, call.language());
+  if (saved.unreadable) call.Fail(*saved.unreadable);
+  return saved;
+}
+
+// A saved route as the document stands: carried through the renames since
+// the save and walked.
+struct ShownRoute {
+  story::Route route;
+  story::RouteWalk walk;
+  std::optional<story::Diagnostic> problem;
+};
+
+std::vector<ShownRoute> ShownRoutes(ApiState& state, const ApiCall& call, const OpenStory& story,
+                                    const SavedRoutes& saved) {
+  std::vector<ShownRoute> shown;
+  const PathMoves renames = story.history->RenamesSinceSave();
+  for (const story::Route& r : saved.file.routes) {
+    ShownRoute s{CarryRoute(r, renames), {}, {}};
+    s.walk = story::WalkRoute(Tree(state, story), s.route);
+    s.problem = story::RouteProblem(saved.label, s.route, s.walk, call.language());
+    shown.push_back(std::move(s));
+  }
+  return shown;
+}
+
+const char* StepName(story::StepResult result) {
+  switch (result) {
+    case story::StepResult::kWayOn:
+      return "way_on";
+    case story::StepResult::kEnding:
+      return "ending";
+    case story::StepResult::kDeath:
+      return "death";
+    case story::StepResult::kRefused:
+      break;
+  }
+  return "refused";
+}
+
+// The node where a route went otherwise than it says: where the refused
+// choice was made, or where its run ended; none for a start that is no node.
+json WhereItBroke(const ShownRoute& s) {
+  if (!s.walk.start) return json();
+  const std::size_t n = s.walk.steps.size();
+  if (n > 0 && s.walk.steps.back().result == story::StepResult::kRefused)
+    return Utf8(n >= 2 ? s.walk.steps[n - 2].path : s.route.from);
+  return Utf8(s.walk.at);
+}
+
+json RouteJson(const ShownRoute& s) {
+  json choices = json::array(), steps = json::array(), lines = json::array();
+  for (const std::string& c : s.route.choices) choices.push_back(Utf8(c));
+  for (const std::string& l : ReplayLines(s.route)) lines.push_back(l);
+  for (const story::RouteStep& step : s.walk.steps)
+    steps.push_back({{"path", Utf8(step.path)}, {"result", StepName(step.result)}});
+  return {{"name", Utf8(s.route.name)},
+          {"line", s.route.line},
+          {"from", Utf8(s.route.from)},
+          {"choices", choices},
+          {"end", story::RouteEndName(s.route.end)},
+          {"path", Utf8(story::RoutePath(s.route))},
+          {"reaches", s.walk.reaches},
+          {"walk", {{"start", s.walk.start}, {"end", story::RouteEndName(s.walk.end)}, {"at", Utf8(s.walk.at)},
+                    {"steps", steps}}},
+          {"problem", s.problem ? json(s.problem->message) : json()},
+          {"broke_at", s.problem ? WhereItBroke(s) : json()},
+          {"lines", lines}};
+}
+
 json CheckRequest(ApiState& state, const ApiCall& call) {
   OpenStory& story = Story(state, call, "name");
   const StoryDocument& document = story.history->document();
@@ -330,7 +417,88 @@ json CheckRequest(ApiState& state, const ApiCall& call) {
          story::CheckMainConfig(term::Utf8FromArgument(config), *bytes, call.language(), read, nullptr, progress_of))
       out["config"].push_back(DiagnosticJson(d, nullptr));
   }
+  // The saved routes: the file's problems, and each route that no longer
+  // reaches its end, about the node where it went otherwise. A routes file
+  // that cannot be read is one problem among the checks.
+  out["routes"] = json::array();
+  const SavedRoutes saved = ReadSavedRoutes(state.workspace.folder(), story.name, call.language());
+  if (saved.unreadable) {
+    out["routes"].push_back(DiagnosticJson(
+        story::MakeDiagnostic(saved.label, 1, "E000", call.language(), {Describe(*saved.unreadable, call.language())}),
+        nullptr));
+    return out;
+  }
+  for (const story::Diagnostic& d : saved.file.problems) out["routes"].push_back(DiagnosticJson(d, nullptr));
+  for (const ShownRoute& s : ShownRoutes(state, call, story, saved)) {
+    if (!s.problem) continue;
+    json d = DiagnosticJson(*s.problem, nullptr);
+    d["path"] = WhereItBroke(s);
+    out["routes"].push_back(std::move(d));
+  }
   return out;
+}
+
+json OutcomesRequest(ApiState& state, const ApiCall& call) {
+  const OpenStory& story = Story(state, call, "name");
+  const std::string label = Utf8(story.name) + store::kStorySuffix;
+  return json(story::OutcomesJson(label, story::ComputeOutcomes(Tree(state, story))));
+}
+
+json RoutesRequest(ApiState& state, const ApiCall& call) {
+  const OpenStory& story = Story(state, call, "name");
+  const SavedRoutes saved = RoutesOf(state, call, story);
+  json routes = json::array(), problems = json::array();
+  for (const ShownRoute& s : ShownRoutes(state, call, story, saved)) routes.push_back(RouteJson(s));
+  for (const story::Diagnostic& d : saved.file.problems) problems.push_back(DiagnosticJson(d, nullptr));
+  return {{"file", saved.label}, {"exists", saved.exists}, {"routes", routes}, {"problems", problems}};
+}
+
+// A run of a playtest saved as a route: its lines, from the node it began
+// on, on the document it was played on.
+json AddRouteRequest(ApiState& state, const ApiCall& call) {
+  OpenStory& story = Story(state, call, "story");
+  if (call.IntegerField("revision") != story.history->revision()) call.Fail({"playtest_outdated", {}});
+  const std::string name = call.GbkField("name");
+  const std::string from = call.Has("from") ? call.GbkField("from") : std::string(store::kRootSection);
+  const std::vector<std::string> lines = call.GbkList("lines");
+  std::optional<story::Route> route = RouteOfPlaytest(Tree(state, story), from, lines);
+  if (!route) call.Fail({"route_empty", {}});
+  route->name = name;
+  if (auto problem = AddRoute(state.workspace.folder(), story.name, *route, story.history->RenamesSinceSave()))
+    call.Fail(*problem);
+  ShownRoute shown{*route, story::WalkRoute(Tree(state, story), *route), {}};
+  return RouteJson(shown);
+}
+
+json DeleteRouteRequest(ApiState& state, const ApiCall& call) {
+  const OpenStory& story = Story(state, call, "story");
+  if (auto problem = DeleteRoute(state.workspace.folder(), story.name, call.GbkField("name"))) call.Fail(*problem);
+  return {{"deleted", true}};
+}
+
+// What the real plugins sent while a route was replayed, against its walk.
+json CompareRouteRequest(ApiState& state, const ApiCall& call) {
+  const OpenStory& story = Story(state, call, "story");
+  const std::string name = call.GbkField("name");
+  const json& played = call.Value("played");
+  std::vector<std::vector<PlayedEvent>> steps;
+  if (!played.is_array()) call.Fail({"bad_field", {"played"}});
+  for (const json& step : played) {
+    if (!step.is_array()) call.Fail({"bad_field", {"played"}});
+    steps.emplace_back();
+    for (const json& e : step) {
+      if (!e.is_object() || !e.contains("type") || !e["type"].is_string() || !e.value("text", json("")).is_string())
+        call.Fail({"bad_field", {"played"}});
+      steps.back().push_back({e["type"].get<std::string>(), e.value("text", std::string())});
+    }
+  }
+  const SavedRoutes saved = RoutesOf(state, call, story);
+  for (const ShownRoute& s : ShownRoutes(state, call, story, saved)) {
+    if (!story::SameName(s.route.name, name)) continue;
+    const auto differs = CompareReplay(Tree(state, story), s.route, steps, call.language());
+    return {{"same", !differs}, {"message", differs ? json(Describe(*differs, call.language())) : json()}};
+  }
+  call.Fail({"no_such_route", {"\xE2\x80\x9C" + Utf8(name) + "\xE2\x80\x9D"}});
 }
 
 json GroupsRequest(ApiState& state, const ApiCall&) {
@@ -405,6 +573,11 @@ Api::Api(std::string run_dir) : state_(std::make_unique<ApiState>(std::move(run_
   route("GET", "/api/disk", DiskRequest);
   route("GET", "/api/library", LibraryRequest);
   route("POST", "/api/library", LibraryChange);
+  route("GET", "/api/outcomes", OutcomesRequest);
+  route("GET", "/api/routes", RoutesRequest);
+  route("POST", "/api/routes/add", AddRouteRequest);
+  route("POST", "/api/routes/delete", DeleteRouteRequest);
+  route("POST", "/api/routes/compare", CompareRouteRequest);
   route("POST", "/api/edit", EditRequest);
   route("POST", "/api/edit/groups", RegroupRequest);
   route("POST", "/api/undo", [](ApiState& s, const ApiCall& c) { return UndoRequest(s, c, false); });

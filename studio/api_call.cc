@@ -16,7 +16,7 @@ int StatusOf(const std::string& code) {
       {"bad_json", 400},       {"bad_field", 400},       {"unknown_op", 400},    {"unsafe_name", 400},
       {"bad_story_name", 400}, {"main_config_not_story", 400}, {"outside_root", 400},
       {"bad_group", 400},      {"bad_line", 400},        {"not_a_file", 400},    {"not_found", 404},
-      {"no_such_story", 404},  {"no_such_node", 404},    {"file_missing", 404},  {"unknown_session", 404},
+      {"no_such_story", 404},  {"no_such_node", 404},    {"file_missing", 404},  {"unknown_session", 404}, {"no_such_route", 404}, {"playtest_outdated", 409},
       {"bad_method", 405},     {"stale", 409},           {"groups_choice_stale", 409}, {"story_exists", 409}, {"story_unsaved", 409}, {"not_in_trash", 404},           {"changed_on_disk", 409}, {"draft_pending", 409},
       {"write_failed", 500},   {"read_failed", 500},     {"playtest_failed", 500}, {"internal", 500},
   };
@@ -41,8 +41,26 @@ std::string ApiCall::Field(const char* name) const {
   return found->get<std::string>();
 }
 
-std::string ApiCall::GbkField(const char* name) const {
-  const std::string utf8 = Field(name);
+std::string ApiCall::GbkField(const char* name) const { return Gbk(Field(name)); }
+
+std::vector<std::string> ApiCall::GbkList(const char* name) const {
+  const json& list = Value(name);
+  if (!list.is_array()) Fail({"bad_field", {name}});
+  std::vector<std::string> out;
+  for (const json& item : list) {
+    if (!item.is_string()) Fail({"bad_field", {name}});
+    out.push_back(Gbk(item.get<std::string>()));
+  }
+  return out;
+}
+
+const json& ApiCall::Value(const char* name) const {
+  const auto found = body_.find(name);
+  if (found == body_.end()) Fail({"bad_field", {name}});
+  return *found;
+}
+
+std::string ApiCall::Gbk(const std::string& utf8) const {
   std::string gbk;
   if (term::Utf8ToGbk(utf8, &gbk)) return gbk;
   const std::size_t bad = story::FirstUnconvertible(utf8);

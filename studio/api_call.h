@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -36,6 +37,11 @@ class ApiCall {
   // The same as the game files hold texts (GBK); "text_not_gbk" names the
   // first character that has none.
   std::string GbkField(const char* name) const;
+  // A list of texts in the body, as GBK; "bad_field" when it is missing or
+  // holds anything but texts, "text_not_gbk" as for GbkField.
+  std::vector<std::string> GbkList(const char* name) const;
+  // Any JSON value of the body; "bad_field" when it is missing.
+  const nlohmann::json& Value(const char* name) const;
   // An integer field of the body that fits an int; "bad_field" otherwise.
   int IntegerField(const char* name) const;
   // A boolean field of the body: false when missing or null; "bad_field"
@@ -47,6 +53,9 @@ class ApiCall {
   [[noreturn]] void Fail(Problem problem) const;
 
  private:
+  // A text as GBK, or "text_not_gbk" naming its first character without a GBK form.
+  std::string Gbk(const std::string& utf8) const;
+
   const ApiRequest& request_;
   nlohmann::json body_ = nlohmann::json::object();
 };

@@ -22,6 +22,19 @@ PathMoves Flat(const Steps& moved) {
   return out;
 }
 
+// The renames of moves: each edit's rules without those that send a path to
+// the start.
+PathMoves RenamesOf(const PathMoves& moves) {
+  PathMoves out;
+  for (const PathRules& rules : moves) {
+    PathRules renames;
+    for (const PathRule& rule : rules)
+      if (!rule.whole) renames.push_back(rule);
+    out.push_back(std::move(renames));
+  }
+  return out;
+}
+
 // Moves taken back: the rules in the other order, each inverted.
 PathMoves Inverted(const PathMoves& moves) {
   PathMoves back;
@@ -59,6 +72,7 @@ std::optional<Problem> EditHistory::Apply(const Edit& edit, GroupChoice groups, 
   step.forward = edit.splices;
   if (!edit.groups.empty()) step.follow = {edit.groups};
   if (groups == GroupChoice::kFollow) step.groups = step.follow;
+  step.renames = RenamesOf(step.follow);
   step.id = next_id_ + 1;
   if (auto problem = Persisted(*after, persist, false, MovedAfter(step, true))) return problem;
   ++next_id_;
@@ -115,6 +129,7 @@ std::optional<Problem> EditHistory::Replace(std::string bytes, bool on_disk, con
   std::string now = document_->bytes();
   step.backward = ApplySplices(&now, step.forward);
   step.follow = step.groups = moves;
+  step.renames = RenamesOf(moves);
   step.id = next_id_ + 1;
   auto after = std::make_unique<StoryDocument>(std::move(now));
   if (auto problem = Persisted(*after, persist, on_disk, MovedAfter(step, true))) return problem;
@@ -143,13 +158,20 @@ std::vector<EditHistory::Moved> EditHistory::MovedAfter(const Step& step, bool f
     moved.pop_back();
     return moved;
   }
-  moved.push_back({step.id, forward, forward ? step.groups : Inverted(step.groups)});
+  moved.push_back({step.id, forward, forward ? step.groups : Inverted(step.groups),
+                   forward ? step.renames : Inverted(step.renames)});
   return moved;
 }
 
 std::string EditHistory::GroupPath(std::string_view path) const { return MapThrough(MovesSinceSave(), path); }
 
 PathMoves EditHistory::MovesSinceSave() const { return Flat(moved_); }
+
+PathMoves EditHistory::RenamesSinceSave() const {
+  PathMoves out;
+  for (const Moved& m : moved_) out.insert(out.end(), m.renames.begin(), m.renames.end());
+  return out;
+}
 
 void EditHistory::MarkSaved() {
   saved_ = document_->bytes();

@@ -60,14 +60,19 @@ class EditHistory {
   std::string GroupPath(std::string_view path) const;
   // The same for any path: the moves of the edits since the save, in turn.
   PathMoves MovesSinceSave() const;
+  // The renames of the edits since the save, in turn, whatever the operator
+  // chose for the groups: the saved routes follow every rename (a route
+  // through a deleted node stays as it was, and no longer reaches its end).
+  PathMoves RenamesSinceSave() const;
   // The document is on disk now.
   void MarkSaved();
 
  private:
   struct Step {
     std::vector<Splice> forward, backward;
-    PathMoves follow;  // where the groups go when they follow the step
-    PathMoves groups;  // as the operator chose: `follow`, or none
+    PathMoves follow;   // where the groups go when they follow the step
+    PathMoves groups;   // as the operator chose: `follow`, or none
+    PathMoves renames;  // `follow` without the rules that send a group to the start
     int id = 0;
   };
   // A step's moves as they were made since the last save, undone or not.
@@ -75,6 +80,7 @@ class EditHistory {
     int id;
     bool forward;
     PathMoves moves;
+    PathMoves renames;
   };
   // The document after `splices`, once `persist` took it.
   std::optional<Problem> Change(const std::vector<Splice>& splices, const Persist& persist,

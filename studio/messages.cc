@@ -85,6 +85,24 @@ constexpr term::Message kMessages[] = {
     {"playtest_ended", "", u8"试玩进程结束了", "the playtest process ended"},
     {"playtest_silent", "", u8"试玩进程没有及时回答，已经结束它（插件是否弹出了错误框？）",
      "the playtest process did not answer in time and was ended (did a plugin show an error box?)"},
+    {"routes_file_unreadable", "file", u8"路线文件 {file} 不是 GBK，读不出路线：先在编辑器里把它存成 GBK（记事本里叫 ANSI）",
+     "the routes file {file} is not GBK, so no route can be read from it: save it as GBK (ANSI in Notepad) first"},
+    {"route_exists", "route", u8"已经有一条叫{route}的路线了：换一个名字", "a route named {route} exists already: choose another name"},
+    {"bad_route_name", "route", u8"路线名{route}不能用：不能是空的，不能有换行，两头不能有空格（选择里也不能有 Tab）",
+     "the route name {route} cannot be used: it must not be empty, hold a line break or have blanks at its ends (and no "
+     "choice may hold a tab)"},
+    {"route_needs_save", "route",
+     u8"路线{route}经过上次保存以后改了名又新加的节点，路线文件是按已保存的故事记的，写不下它：先保存故事，再保存这条路线",
+     "the route {route} passes nodes renamed and then added anew since the last save, which the routes file (kept in "
+     "the terms of the saved story) cannot name: save the story first, then the route"},
+    {"no_such_route", "route", u8"没有叫{route}的路线", "there is no route named {route}"},
+    {"route_empty", "", u8"这次试玩没有走出任何一步：没有可以保存的路线", "this playtest took no step: there is no route to save"},
+    {"playtest_outdated", "", u8"这次试玩之后故事又改过了：用同样的选择重玩一次，再保存路线",
+     "the story changed after this playtest: play it again with the same choices, then save the route"},
+    {"replay_error", "step text", u8"重玩到第 {step} 步时试玩出错了：{text}", "the replay failed at step {step}: {text}"},
+    {"replay_differs", "step expected got", u8"第 {step} 步插件和走法不一样：走法说{expected}，插件发的是“{got}”",
+     "at step {step} the plugins did otherwise than the walk: the walk says {expected}, the plugins sent \"{got}\""},
+    {"replay_no_node", "path", u8"不接受这个选择（没有 {path}）", "the choice is refused (there is no {path})"},
     {"internal", "reason", u8"内部错误：{reason}（请报告这个问题）", "internal error: {reason} (please report this)"},
 };
 

@@ -348,6 +348,12 @@ void StoryFolder::MoveStudioFiles(std::string_view from, std::string_view to) co
   }
 }
 
+std::string StoryFolder::RoutesPath(std::string_view name) const { return StudioPath("routes", name, ".routes"); }
+
+std::optional<Problem> StoryFolder::WriteRoutes(std::string_view name, std::string_view bytes) const {
+  return WriteStudioFile(name, RoutesPath(name), bytes);
+}
+
 void StoryFolder::RemoveAbandonedTemporaries() const {
   // A write takes well under this; a file older was left by a killed writer.
   constexpr auto kAbandoned = std::chrono::minutes(10);

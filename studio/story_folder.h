@@ -1,7 +1,7 @@
 // The files the studio reaches: the story files and the main configuration
 // file of one run directory's configuration root, and the studio's own
-// backups and drafts in "config/Veldrin/.studio", which the plugins never
-// read (they read only "<name>.ini"). Story names are GBK, as the plugins
+// backups, drafts and saved routes in "config/Veldrin/.studio", which the
+// plugins never read (they read only "<name>.ini"). Story names are GBK, as the plugins
 // take them; paths are as the platform names files (natively UTF-8, on
 // Windows the ANSI code page).
 #pragma once
@@ -79,6 +79,10 @@ class StoryFolder {
   // The studio's own files of a story (its draft, its backups and snapshots)
   // under its new name.
   void MoveStudioFiles(std::string_view from, std::string_view to) const;
+  // The routes file of a story (story/routes.h), kept with the drafts; its
+  // bytes written durably.
+  std::string RoutesPath(std::string_view name) const;
+  std::optional<Problem> WriteRoutes(std::string_view name, std::string_view bytes) const;
 
   // Removes the temporary files that killed writes left below the root
   // (those older than a write can take).

@@ -35,7 +35,8 @@ const char* KindName(const story::StoryNode& node) {
   return "way_on";
 }
 
-// The tree as the step plugin walks it, from the document's own parse.
+}  // namespace
+
 story::Story TreeOf(const StoryDocument& document) {
   std::vector<story::StorySection> sections;
   for (const DocumentSection& s : document.sections())
@@ -45,8 +46,6 @@ story::Story TreeOf(const StoryDocument& document) {
   const auto value = [](const std::optional<DocumentKey>& k) { return k ? std::string(k->Read()) : std::string(); };
   return story::BuildStory(root ? value(root->start) : "", root ? value(root->ending) : "", sections);
 }
-
-}  // namespace
 
 StoryNodes NodesOf(const StoryDocument& document) {
   const story::Story story = TreeOf(document);

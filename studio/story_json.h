@@ -11,6 +11,7 @@
 
 #include "studio/story_document.h"
 #include "story/check.h"
+#include "story/story.h"
 
 namespace studio {
 
@@ -33,6 +34,9 @@ struct StoryNode {
 
 // By path as the file spells it.
 using StoryNodes = std::map<std::string, StoryNode>;
+
+// The tree as the step plugin walks it, from the document's own parse.
+story::Story TreeOf(const StoryDocument& document);
 
 // Every section whose name is a path (it begins with the root "1"), and the
 // root in any case.

@@ -1,5 +1,6 @@
 // veldrin check: the checker on story files and the main configuration file,
-// with the safe conversion of files saved as UTF-8.
+// with the safe conversion of files saved as UTF-8, and the saved routes of
+// each story whose routes file the studio keeps beside it.
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -10,7 +11,10 @@
 #include "store/profile_lines.h"
 #include "store/store.h"
 #include "story/check.h"
+#include "story/report_messages.h"
+#include "story/routes.h"
 #include "tools/commands.h"
+#include "tools/story_files.h"
 #include "term/console.h"
 #include "term/named_files.h"
 #include "term/native_path.h"
@@ -89,6 +93,43 @@ void Report(const CheckOptions& o, const std::string& file, const std::vector<st
   if (!story::HasProblems(diagnostics)) term::Say(story::FormatClean(file, story, config, diagnostics, o.language) + "\n");
 }
 
+// The routes of the story file `path` when the studio keeps a routes file
+// for it (in the configuration root of --config, else of the story's
+// folder), walked on `story`, as a file of their own; true when one of them
+// is an error.
+bool CheckSavedRoutes(const CheckOptions& o, const std::string& path, const story::Story& story) {
+  const studio::StoryFolder folder = FolderOf(Absolute(path), Absolute(o.config));
+  const auto name = StoryNameIn(folder, Absolute(path));
+  if (!std::holds_alternative<std::string>(name)) return false;
+  const std::string routes = folder.RoutesPath(std::get<std::string>(name));
+  std::error_code ec;
+  if (!fs::exists(term::PathFromText(routes), ec)) return false;
+  // Named from where the operator stands, as the story was.
+  const std::string label = term::Utf8FromArgument(term::TextFromPath(
+      term::PathFromText(routes).lexically_proximate(fs::current_path(ec))));
+  const term::InputFile file = term::ReadInputFile(routes);
+  if (file.problem != term::InputProblem::kNone) {
+    Report(o, label, {story::UnreadableDiagnostic(label, file, o.language)}, nullptr, nullptr);
+    return true;
+  }
+  const story::RoutesFile read = story::ReadRoutes(label, file.bytes, o.language);
+  std::vector<story::Diagnostic> diagnostics = read.problems;
+  for (story::Diagnostic& d : story::CheckRoutes(label, read.routes, story, o.language)) diagnostics.push_back(std::move(d));
+  SortByLine(&diagnostics);
+  if (o.json) {
+    term::Say(story::FormatJson(label, diagnostics, nullptr));
+  } else {
+    for (const story::Diagnostic& d : diagnostics) term::Say(story::FormatDiagnostic(d) + "\n");
+    // A routes file has no notes: clean means no diagnostic at all.
+    if (diagnostics.empty())
+      term::Say(story::ReportText("clean", o.language,
+                                  {label, story::ReportText("routes_holds", o.language, {std::to_string(read.routes.size())}),
+                                   "0"}) +
+                "\n");
+  }
+  return story::HasErrors(diagnostics);
+}
+
 int RunCheck(const CheckOptions& o) {
   bool errors = false;
   auto unreadable = [&](const std::string& path, const term::InputFile& file) {
@@ -110,6 +151,7 @@ int RunCheck(const CheckOptions& o) {
     SortByLine(&diagnostics);
     errors |= story::HasErrors(diagnostics);
     Report(o, label, diagnostics, story ? &*story : nullptr, nullptr);
+    if (story) errors |= CheckSavedRoutes(o, path, *story);
   }
   if (!o.config.empty()) {
     term::InputFile file = term::ReadInputFile(o.config);

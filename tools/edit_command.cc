@@ -3,19 +3,18 @@
 // (studio/edit_table.h), its arguments in order, saved through the studio's
 // own workspace. The story file changes only in the lines the edit must
 // change, the choice labels of the parents' texts following it unless
-// --keep-labels; the file it replaces goes to the backups; with --config the
-// groups in play on the story follow.
+// --keep-labels; the file it replaces goes to the backups; its saved routes
+// follow a rename, and with --config so do the groups in play on the story.
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "store/file_name.h"
 #include "store/profile_lines.h"
 #include "studio/edit_table.h"
+#include "studio/saved_routes.h"
 #include "studio/story_folder.h"
 #include "studio/workspace.h"
 #include "term/console.h"
@@ -23,11 +22,10 @@
 #include "term/native_path.h"
 #include "tools/change_messages.h"
 #include "tools/commands.h"
+#include "tools/story_files.h"
 
 namespace tools {
 namespace {
-
-namespace fs = std::filesystem;
 
 struct EditOptions {
   std::string story;   // the file, as given
@@ -73,31 +71,6 @@ void ShowChanges(const std::string& before, const std::string& after, std::vecto
   }
 }
 
-// A file the operator named, as an absolute path: the backups and the story's
-// name below the configuration root are found from it.
-std::string Absolute(const std::string& path) {
-  std::error_code ec;
-  return path.empty() ? path : term::TextFromPath(fs::absolute(term::PathFromText(path), ec).lexically_normal());
-}
-
-// The story's name (GBK) below the folder's root, as the plugins name it; or
-// why there is none: the name is no story's (the main configuration file,
-// say), or it leads to another file than `story` (one not ending in .ini, or
-// outside the folder), which a save would then not replace.
-std::variant<std::string, studio::Problem> StoryNameIn(const studio::StoryFolder& folder, const std::string& story) {
-  fs::path relative = term::PathFromText(story).lexically_relative(term::PathFromText(folder.root()));
-  relative.replace_extension();
-  const text::Text gbk = store::GbkFileName(term::TextFromPath(relative));
-  const std::string name(gbk.data(), gbk.size());
-  const auto path = folder.StoryPath(name);
-  if (const studio::Problem* p = std::get_if<studio::Problem>(&path); p != nullptr && !gbk.empty()) return *p;
-  std::error_code ec;
-  if (!std::holds_alternative<std::string>(path) ||
-      !fs::equivalent(term::PathFromText(std::get<std::string>(path)), term::PathFromText(story), ec))
-    return studio::Problem{"not_story_file", {term::Utf8FromArgument(story)}};
-  return name;
-}
-
 // The operation's arguments by the names of its row, in GBK; false (and
 // why, on standard error) when they do not fit it.
 bool ArgumentsOf(const EditOptions& o, const studio::EditOperation& op, studio::EditArguments* out) {
@@ -134,8 +107,7 @@ int Run(EditOptions o) {
 
   // The folder the story is saved and backed up in as the studio keeps it:
   // the configuration root with --config, whose groups then follow.
-  studio::StoryFolder folder = studio::StoryFolder::ForRoot(
-      term::TextFromPath(term::PathFromText(o.config.empty() ? o.story : o.config).parent_path()));
+  studio::StoryFolder folder = FolderOf(o.story, o.config);
   studio::Problem unreadable;
   if (!studio::StoryFolder::Read(o.story, &unreadable)) return refuse(unreadable);
   const auto named = StoryNameIn(folder, o.story);
@@ -167,8 +139,11 @@ int Run(EditOptions o) {
     return 0;
   }
   if (!story.history->dirty()) return 0;
+  // The saved routes follow the renames, right after the story is written.
+  const studio::PathMoves renames = story.history->RenamesSinceSave();
   const auto saved = workspace.Save(story, false);
   if (const auto* p = std::get_if<studio::Problem>(&saved)) return refuse(*p);
+  if (auto problem = studio::CarryRoutesOnSave(workspace.folder(), name, renames)) refuse(*problem);
   const std::string& backup = std::get<studio::SaveReport>(saved).backup;
   if (!backup.empty())
     term::Say(ChangeText("backup", language, {term::Utf8FromArgument(backup)}) + "\n");

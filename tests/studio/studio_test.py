@@ -638,6 +638,9 @@ def codes(args):
                 "/api/reload": {"story": STORY},
                 "/api/draft": {"story": STORY, "action": "discard"},
                 "/api/play/start": {"story": STORY},
+                "/api/routes/add": {"story": STORY, "revision": revision, "name": "x", "lines": ["1"]},
+                "/api/routes/delete": {"story": STORY, "name": "x"},
+                "/api/routes/compare": {"story": STORY, "name": "x", "played": []},
             }
             for path, body in posts.items():
                 for fault, changed, status, code in [
@@ -655,7 +658,7 @@ def codes(args):
                         if answer.json()["error"] != {"code": "bad_field",
                                                       "message": "请求缺少“revision”，或者它的类型不对"}:
                             fail("%s: revision %r: %r" % (path, bad, answer.body))
-            for path in ("/api/story", "/api/check"):
+            for path in ("/api/story", "/api/check", "/api/outcomes", "/api/routes"):
                 expect_status(path + ": unknown story", studio.request("GET", path + "?name=x"), 404)
                 missing = studio.request("GET", path)
                 expect_status(path + ": no name", missing, 400)

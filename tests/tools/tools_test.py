@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """End-to-end tests of veldrin: play through the real plugin libraries
 (natively, or the Windows program with the real DLLs under Wine) against a
-golden transcript, and the check, map, edit and outcomes commands as an
-operator runs them.
+golden transcript, and the check, map, edit and outcomes commands and the
+saved routes as an operator runs them.
 
-Usage: tools_test.py --veldrin PROGRAM --examples DIR [--wine WINE] play NAME|play-script-file|interrupt|check-golden|command-line|unreadable|map-errors|console|edit|outcomes
+Usage: tools_test.py --veldrin PROGRAM --examples DIR [--wine WINE] play NAME|play-script-file|interrupt|check-golden|command-line|unreadable|map-errors|console|edit|outcomes|routes
        tools_test.py --veldrin PROGRAM --examples DIR check-cli|fix-encoding|map-svg|play-in-place
 """
 import argparse
@@ -634,6 +634,55 @@ def edit(args):
                     fail("delete %s: status %d %r" % (path, result.returncode, result.stderr))
 
 
+def routes(args):
+    """The saved routes beside a story: veldrin check walks them (a routes
+    file of its own, clean with the number of routes, E301 for one that no
+    longer gets through, E302 for a file saved as UTF-8) and veldrin edit
+    carries them along a move."""
+    encoding = "gbk" if args.wine else "utf-8"
+    with tempfile.TemporaryDirectory() as work:
+        root = os.path.join(work, "运行目录", "config", "Veldrin")
+        shutil.copytree(os.path.join(args.examples, "config"), os.path.dirname(root))
+        routes_file = os.path.join(root, ".studio", "routes", "迷雾森林.routes")
+        os.makedirs(os.path.dirname(routes_file))
+        label = ".studio\\routes\\迷雾森林.routes" if args.wine else ".studio/routes/迷雾森林.routes"
+
+        def write(text, saved_as="gbk"):
+            with open(routes_file, "wb") as f:
+                f.write(text.replace("\n", "\r\n").encode(saved_as))
+
+        def veldrin(*options):
+            result = subprocess.run(program(args) + list(options), cwd=root, capture_output=True, timeout=120)
+            return (result.returncode, result.stdout.decode(encoding, "replace").replace("\r", "").splitlines(),
+                    result.stderr.decode(encoding, "replace").replace("\r", ""))
+
+        def check():
+            status, out, err = veldrin("check", "--no-summary", "迷雾森林.ini")
+            return status, [line for line in out if line.startswith(label)]
+
+        write("; 两条路线\n[沿河]\n选择=2 2 1 1\n结果=结局 12211\n[蘑菇]\n从=112\n选择=1\n结果=死亡\n")
+        clean = label + "：没有错误或警告（路线 2 条，都走得到；提示 0 条）"
+        if check() != (0, [clean]):
+            fail("two routes that get through: %r" % (check(),))
+        status, out, err = veldrin("edit", "迷雾森林.ini", "move", "12", "13")
+        with open(routes_file, "rb") as f:
+            carried = f.read().decode("gbk")
+        if status != 0 or "[沿河]\r\n选择=3 2 1 1\r\n结果=结局 13211\r\n" not in carried or "; 两条路线" not in carried:
+            fail("the route did not follow the move: status %d %s\n%s" % (status, err, carried))
+        if check() != (0, [clean]):
+            fail("the carried routes: %r" % (check(),))
+        veldrin("edit", "迷雾森林.ini", "delete", "1121")
+        # The carried file has no blank lines: the route is on line 5.
+        broken = (label + ":5: error E301: 路线“蘑菇”走不通了：第 1 步在 [112] 选 1，故事里没有有剧情的 [1121]，"
+                  "插件回答“你这是选到哪里去了。”")
+        if check() != (1, [broken]):
+            fail("a route through a deleted node: %r" % (check(),))
+        write("[沿河]\n选择=2 2 1 1\n结果=结局\n", "utf-8")
+        utf8 = label + ":1: error E302: 路线文件存成了 UTF-8：它和故事文件一样要存成 GBK（记事本里叫 ANSI），这个文件里的路线都没有读"
+        if check() != (1, [utf8]):
+            fail("a routes file saved as UTF-8: %r" % (check(),))
+
+
 def outcomes(args):
     """veldrin outcomes on the bundled example, whose figures were worked out
     by hand as fractions: per run 5/16 wins (12211 with 1/4, 1111111 and
@@ -765,7 +814,7 @@ def main():
         play(args, args.name)
     else:
         {"interrupt": interrupt, "play-script-file": play_script_file, "console": console, "command-line": command_line, "edit": edit, "unreadable": unreadable, "map-errors": map_errors, "check-cli": check_cli, "check-golden": check_golden, "story": story, "fix-encoding": fix_encoding, "map-svg": map_svg,
-         "play-in-place": play_in_place, "outcomes": outcomes}[args.test](args)
+         "play-in-place": play_in_place, "outcomes": outcomes, "routes": routes}[args.test](args)
     print("ok")
 
 

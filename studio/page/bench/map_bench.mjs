@@ -1,7 +1,8 @@
 // The map at 10,000 nodes in headless Chromium, served by a real veldrin
 // studio: time from opening the page to the whole map drawn, frame times
-// while panning and zooming, and the time from an edit to the map drawn
-// again. Medians and 95th percentiles; the figures go into BENCHMARKS.md.
+// while panning and zooming (also with the odds layer on), the time from an
+// edit to the map drawn again, and the odds asked after it. Medians and 95th
+// percentiles; the figures go into BENCHMARKS.md.
 // Run by scripts/bench-page.
 import { join } from 'node:path';
 import { writeGbk } from '../tests/gbk.mjs';
@@ -82,6 +83,15 @@ for (const [scale, keys] of scales) {
   results.push([`pan, ${scale}`, await frames(keys, pan)]);
   results.push([`zoom, ${scale}`, await frames(keys, zoom)]);
 }
+// The same with the odds layer on (each node in its band, a bar below it,
+// the figures in its label).
+await page.check('#map-odds');
+await page.waitForSelector('#legend-odds:not([hidden])');
+for (const [scale, keys] of [scales[0], scales[2]]) {
+  results.push([`pan, ${scale}, odds layer`, await frames(keys, pan)]);
+  results.push([`zoom, ${scale}, odds layer`, await frames(keys, zoom)]);
+}
+await page.uncheck('#map-odds');
 
 // Edits: from the click to the map drawn with the answer (the request and
 // the server's work, the answer applied, a new layout when the shape changed,
@@ -116,7 +126,11 @@ const checked = async () => {
   await page.waitForResponse((r) => new URL(r.url()).pathname === '/api/check');
   await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
 };
-const added = [], typed = [], checks = [], addedPage = [], typedPage = [], requests = [];
+const added = [], typed = [], checks = [], addedPage = [], typedPage = [], requests = [], odds = [];
+const oddsRequest = () => page.evaluate(() => {
+  const asked = performance.getEntriesByType('resource').filter((r) => r.name.includes('/api/outcomes'));
+  return asked.length ? asked.at(-1).duration : NaN;
+});
 for (let i = 0; i < 10; i++) {
   await page.fill('#search', story.nodes[1000 + i * 400].path);
   await page.press('#search', 'Enter');
@@ -129,6 +143,7 @@ for (let i = 0; i < 10; i++) {
     const t0 = Date.now();
     await check;
     checks.push(Date.now() - t0);
+    odds.push(await oddsRequest());
   }
 }
 
@@ -147,5 +162,6 @@ row('of which the request (the server\'s edit)', requests, '');
 row('of which the page: add a choice', addedPage, '≤ 100');
 row('of which the page: text', typedPage, '≤ 100');
 row('map drawn again → checks shown (the server\'s checker)', checks, '');
+row('the odds asked after an edit (request, answered before the checks)', odds, '');
 await browser.close();
 await studio.stop();

@@ -1,7 +1,8 @@
 // The page's shell: the story chooser and toolbar (save, undo, redo, the
 // unsaved marker, the language), the keys, the prompts that keep work (the
 // draft of an earlier run, the file changed on disk), and the wiring of the
-// panels: the map with its search, the node panel, the checks, the playtest
+// panels: the map with its search and its odds layer, the node panel with
+// the node's odds, the checks, the playtest, the story's odds, the routes
 // and the groups.
 import { Api, ApiError } from './api.js';
 import { Checks } from './checks.js';
@@ -9,10 +10,15 @@ import { Groups } from './groups.js';
 import { Library } from './library.js';
 import { applyTexts, language, setLanguage, t } from './i18n.js';
 import { MapView } from './map_view.js';
+import { NodeOdds } from './node_odds.js';
 import { NodePanel } from './node_panel.js';
 import { Outline } from './outline.js';
+import { OddsLayer } from './odds_layer.js';
+import { OddsPanel } from './odds_panel.js';
+import { Outcomes } from './outcomes.js';
 import { Playtest } from './playtest.js';
 import { ask } from './prompts.js';
+import { RoutesPanel } from './routes.js';
 import { Search } from './search.js';
 import { Session } from './session.js';
 
@@ -38,6 +44,14 @@ export class App {
     this.groups.addEventListener('changed', () => { if (this.session) this.checks.refresh(this.session.name); });
     this.nodePanel = new NodePanel((e) => this.report(e));
     this.playtest = new Playtest(this.api, (e) => this.report(e));
+    this.outcomes = new Outcomes(this.api);
+    this.oddsPanel = new OddsPanel(this.outcomes);
+    this.nodeOdds = new NodeOdds(this.outcomes);
+    this.oddsLayer = new OddsLayer(this.map, this.outcomes);
+    this.routes = new RoutesPanel(this.api, (e) => this.report(e));
+    this.oddsPanel.addEventListener('select', (e) => this.select(e.detail.path, true));
+    this.routes.addEventListener('select', (e) => this.select(e.detail.path, true));
+    this.playtest.addEventListener('route', () => this.routes.refresh());
     const select = (e) => this.select(e.detail.path, false);
     this.map.addEventListener('select', select);
     this.outline.addEventListener('select', (e) => this.select(e.detail.path, true));
@@ -106,6 +120,8 @@ export class App {
     this.session = session;
     this.nodePanel.attach(session);
     this.playtest.attach(session);
+    this.outcomes.open(name);
+    this.routes.attach(session);
     session.addEventListener('loaded', () => this.loaded(true));
     session.addEventListener('changed', (e) => this.changed(e.detail));
     session.addEventListener('saved', (e) => this.saved(e.detail.answer));
@@ -158,6 +174,7 @@ export class App {
     this.search.run();
     if (this.selected && !this.session.doc.nodes.has(this.selected)) this.select(kept || this.session.doc.roots()[0], false);
     else this.nodePanel.show(this.selected);
+    this.nodeOdds.show(this.selected);
     if (!$('groups-panel').hidden) this.groups.refresh();  // whether each progress is still a node
     this.afterChange();
   }
@@ -168,12 +185,16 @@ export class App {
     $('redo').disabled = !doc.canRedo || doc.readonly !== null;
     $('save').disabled = doc.readonly !== null;
     this.showDirty();
+    // The odds first: the checks of a large story take longest.
+    this.outcomes.refresh();
+    this.routes.refresh();
     this.checks.refresh(doc.name);
   }
 
   saved(answer) {
     this.showDirty();
-    if (answer.not_written.length) this.status(answer.not_written.map((g) => g.message).join('\n'), true);
+    const unwritten = [...answer.not_written.map((g) => g.message), answer.routes_not_written].filter(Boolean);
+    if (unwritten.length) this.status(unwritten.join('\n'), true);
     else this.status(t('saved', { backup: answer.backup || '—' }));
     this.groups.refresh();
   }
@@ -193,6 +214,7 @@ export class App {
     if (node) $('map-selected').textContent = t('map.selected', { path, kind: t(`kind.${node.kind}`),
                                                                     opening: Array.from(this.session.doc.shownText(node)).slice(0, 40).join('') });
     this.nodePanel.show(path);
+    this.nodeOdds.show(path);
     history.replaceState(null, '', `#${new URLSearchParams({ story: this.session.name, node: path })}`);
   }
 
@@ -311,5 +333,9 @@ export class App {
     this.search.run();
     this.checks.refresh(this.session.name);
     this.groups.refresh();
+    this.oddsPanel.show();
+    this.nodeOdds.show(this.selected);
+    this.oddsLayer.show();
+    this.routes.refresh();
   }
 }

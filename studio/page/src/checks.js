@@ -1,11 +1,10 @@
 // The checker's diagnostics of the story as it stands (unsaved edits
-// included) and of the main configuration file, asked again after every
-// change. A click on one selects its node, or shows its file and line.
-// Events: "select" (detail: path), "flagged" (detail: paths with an error or
-// a warning, for the map).
+// included), of the main configuration file and of the story's saved routes,
+// asked again after every change. A click on one selects its node, or shows
+// its file and line. Events: "select" (detail: path), "flagged" (detail:
+// paths with an error or a warning, for the map).
 import { t } from './i18n.js';
-
-const kDelay = 300;  // ms: a burst of changes asks once
+import { Refresher } from './refresher.js';
 
 export class Checks extends EventTarget {
   constructor(api, list, summary, detail) {
@@ -15,38 +14,26 @@ export class Checks extends EventTarget {
     this.summary = summary;
     this.detail = detail;
     this.story = null;
-    this.timer = 0;
-    this.asking = false;  // one check at a time: the server answers one request after another
-    this.wanted = false;  // changes came while a check was under way
+    this.refresher = new Refresher(() => this.ask());
   }
 
   refresh(story) {
     this.story = story;
-    clearTimeout(this.timer);
-    this.timer = setTimeout(() => this.ask(), kDelay);
+    this.refresher.refresh();
   }
 
   async ask() {
-    if (this.asking) {
-      this.wanted = true;
-      return;
-    }
-    this.asking = true;
-    this.wanted = false;
     try {
       this.show(await this.api.get('/api/check', { name: this.story }));
     } catch (e) {
       this.summary.textContent = e.message;
-    } finally {
-      this.asking = false;
     }
-    if (this.wanted) this.ask();  // the answer is already out of date
   }
 
   // Errors first, then warnings, then notes, each in the order of the files.
   show(answer) {
     const rank = { error: 0, warning: 1, note: 2 };
-    const all = [...answer.story, ...answer.config].map((d, i) => [d, i])
+    const all = [...answer.story, ...answer.config, ...answer.routes].map((d, i) => [d, i])
       .sort((a, b) => rank[a[0].severity] - rank[b[0].severity] || a[1] - b[1]).map(([d]) => d);
     const counts = { error: 0, warning: 0, note: 0 };
     for (const d of all) counts[d.severity]++;

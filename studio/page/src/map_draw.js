@@ -1,5 +1,6 @@
 // Draws the laid-out story on a canvas: only what lies in the view, every
-// kind of node as one batched path, labels only where they can be read.
+// kind of node (or, with the odds layer, every band of the chance of coming
+// there) as one batched path, labels only where they can be read.
 import { kBoxHeight, kBoxWidth } from './map_layout.js';
 
 // The kinds as `veldrin map` draws them, and the two the studio adds.
@@ -12,11 +13,33 @@ const kKindStyles = {
   no_text: { fill: '#ffffff', stroke: '#d97a00', dash: [2, 2] },
 };
 
+// The odds layer's bands of the chance that a run comes to a node, each ten
+// times less likely than the one before; a node no random run comes to; a
+// node without odds (no group reaches it).
+export const kOddsBands = [
+  { key: 'p50', min: 0.5, fill: '#f08c3a', stroke: '#9a5418', label: '≥ 50%' },
+  { key: 'p10', min: 0.1, fill: '#f6b25c', stroke: '#a8701e', label: '≥ 10%' },
+  { key: 'p1', min: 0.01, fill: '#f2d675', stroke: '#9a8a3a', label: '≥ 1%' },
+  { key: 'p01', min: 0.001, fill: '#cfe39a', stroke: '#6f8a2f', label: '≥ 0.1%' },
+  { key: 'p001', min: 0.0001, fill: '#a6d8c0', stroke: '#3f8a6a', label: '≥ 0.01%' },
+  { key: 'low', min: Number.MIN_VALUE, fill: '#cfe0f2', stroke: '#4f7aa8', label: '< 0.01%' },
+  { key: 'never', min: 0, fill: '#ffffff', stroke: '#4f7aa8', dash: [4, 3], label: '0' },
+];
+const kNoOdds = { fill: '#eeeeee', stroke: '#7f7f7f', dash: [4, 3] };
+const kOddsStyles = Object.fromEntries([...kOddsBands.map((b) => [b.key, b]), ['none', kNoOdds]]);
+
+// The band of a chance of coming to a node.
+export function oddsBand(visit) {
+  return kOddsBands.find((b) => visit >= b.min).key;
+}
+
 const kLabelZoom = 0.45;  // below this scale, labels would be unreadable
 const kFont = '12px "Noto Sans CJK SC", "Microsoft YaHei", "PingFang SC", sans-serif';
 
 // view: {k, x, y} (screen = world * k + (x, y)); size in CSS pixels; marks:
-// {selected, matches: Set, flagged: Set} of paths.
+// {selected, matches: Set, flagged: Set} of paths, and odds: null, or the
+// layer's {band(path), death(path)} (death: the chance of a death from the
+// node, drawn as a bar below it; undefined for a node without odds).
 export function drawMap(ctx, layout, view, size, look, marks) {
   const dpr = window.devicePixelRatio || 1;
   ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
@@ -66,10 +89,20 @@ function drawBoxes(ctx, visible, look, pixel, marks) {
     ctx.fillStyle = '#ffd400';
     ctx.fill();
   }
-  for (const [kind, style] of Object.entries(kKindStyles)) {
+  // Each node once into the group of its style, then one path a style.
+  const odds = marks.odds;
+  const styles = odds ? kOddsStyles : kKindStyles;
+  const groups = new Map();
+  for (const item of visible) {
+    const key = odds ? odds.band(item.path) : look.kindOf(item.path);
+    if (!groups.has(key)) groups.set(key, []);
+    groups.get(key).push(item);
+  }
+  for (const [key, items] of groups) {
+    const style = styles[key];
+    if (!style) continue;
     ctx.beginPath();
-    for (const item of visible)
-      if (look.kindOf(item.path) === kind) ctx.rect(item.x, item.y - top, kBoxWidth, kBoxHeight);
+    for (const item of items) ctx.rect(item.x, item.y - top, kBoxWidth, kBoxHeight);
     ctx.fillStyle = style.fill;
     ctx.fill();
     if (tiny) continue;
@@ -79,6 +112,15 @@ function drawBoxes(ctx, visible, look, pixel, marks) {
     ctx.stroke();
   }
   ctx.setLineDash([]);
+  if (odds) {
+    ctx.beginPath();
+    for (const item of visible) {
+      const death = odds.death(item.path);
+      if (death > 0) ctx.rect(item.x, item.y + top + 1, kBoxWidth * death, 3);
+    }
+    ctx.fillStyle = '#c62828';
+    ctx.fill();
+  }
   const flagged = visible.filter((item) => marks.flagged.has(item.path));
   if (flagged.length > 0) {
     ctx.beginPath();

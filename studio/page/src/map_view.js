@@ -21,7 +21,7 @@ export class MapView extends EventTarget {
     this.doc = null;
     this.layout = null;
     this.labels = new Map();
-    this.marks = { selected: null, matches: new Set(), flagged: new Set() };
+    this.marks = { selected: null, matches: new Set(), flagged: new Set(), odds: null };
     this.pending = 0;
     this.look = {
       kindOf: (path) => this.doc.node(path).kind,
@@ -94,6 +94,14 @@ export class MapView extends EventTarget {
     this.requestDraw();
   }
 
+  // The odds layer: null, or {band(path), death(path), label(path)} (see
+  // drawMap); its labels take the place of the texts' openings.
+  setOdds(odds) {
+    this.marks.odds = odds;
+    this.labels.clear();
+    this.requestDraw();
+  }
+
   centerOn(path) {
     const item = this.item(path);
     if (!item) return;
@@ -144,7 +152,10 @@ export class MapView extends EventTarget {
 
   labelOf(path) {
     let label = this.labels.get(path);
-    if (label === undefined) {
+    if (label === undefined && this.marks.odds) {
+      label = `${path}  ${this.marks.odds.label(path)}`;
+      this.labels.set(path, label);
+    } else if (label === undefined) {
       const node = this.doc.node(path);
       const characters = Array.from(this.doc.shownText(node));
       const opening = characters.slice(0, kLabelCharacters).join('') + (characters.length > kLabelCharacters ? '…' : '');

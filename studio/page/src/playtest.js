@@ -3,9 +3,11 @@
 // operator's lines, the plugins' replies and what the step plugin posted into
 // the group (the death notices), each with the node it came from. After an
 // edit, the same choices can be played again on the story as it now stands,
-// also while a playtest runs. Events: "select" (detail: path) for a node
-// named in the chat, "at" (detail: path) where the playtest's group stands.
+// also while a playtest runs, and the run played can be saved as a route.
+// Events: "select" (detail: path) for a node named in the chat, "at" (detail:
+// path) where the playtest's group stands, "route" (detail: the route saved).
 import { t } from './i18n.js';
+import { askText } from './prompts.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -21,6 +23,7 @@ export class Playtest extends EventTarget {
     $('play-start').addEventListener('click', () => this.start(null));
     $('play-replay').addEventListener('click', () => this.replay());
     $('play-stop').addEventListener('click', () => this.stop());
+    $('play-save-route').addEventListener('click', () => this.saveRoute());
     $('play-form').addEventListener('submit', (e) => {
       e.preventDefault();
       const input = $('play-line');
@@ -46,6 +49,7 @@ export class Playtest extends EventTarget {
     for (const flush of this.session.beforeChange) flush();
     await this.session.enqueue(() => {});  // the document as the operator last typed it
     $('play-log').replaceChildren();
+    this.revision = this.session.doc.revision;  // what a route saved from this playtest was played on
     this.from = from;
     this.lines = [];
     this.say('note', from ? t('play.from', { path: from }) : t('play.from_start'));
@@ -66,6 +70,7 @@ export class Playtest extends EventTarget {
     this.say('mine', line);
     this.lines.push(line);
     $('play-replay').disabled = false;
+    $('play-save-route').disabled = false;
     try {
       const answer = await this.api.post('/api/play/send', { session: this.id, line });
       this.show(answer.events);
@@ -82,6 +87,21 @@ export class Playtest extends EventTarget {
     for (const line of lines) {
       if (!this.id) break;
       await this.send(line);
+    }
+  }
+
+  // The run played (the last one, when a death began another) as a route
+  // of the story, under a name the operator gives it.
+  async saveRoute() {
+    const name = await askText(t('route_save.title'), t('route_save.label'), '', t('route_save.ok'), t('button.cancel'));
+    if (!name) return;
+    try {
+      const route = await this.api.post('/api/routes/add', { story: this.session.name, revision: this.revision, name,
+                                                             from: this.from, lines: this.lines });
+      this.say('note', t('route_save.saved', { name: route.name, end: t(`routes.end.${route.end}`, { path: route.path }) }));
+      this.dispatchEvent(new CustomEvent('route', { detail: route }));
+    } catch (e) {
+      this.report(e);
     }
   }
 
@@ -103,6 +123,7 @@ export class Playtest extends EventTarget {
     $('play-send').disabled = !running;
     $('play-stop').disabled = !running;
     $('play-replay').disabled = this.lines.length === 0;
+    $('play-save-route').disabled = this.lines.length === 0;
   }
 
   show(events) {
