@@ -210,8 +210,6 @@ json UndoRequest(ApiState& state, const ApiCall& call, bool redo) {
 
 json SaveRequest(ApiState& state, const ApiCall& call) {
   OpenStory& story = StoryAtRevision(state, call);
-  // The saved routes follow the renames since the last save, right after the file.
-  const PathMoves renames = story.history->RenamesSinceSave();
   auto saved = state.workspace.Save(story, call.Flag("overwrite"));
   if (const Problem* p = std::get_if<Problem>(&saved)) call.Fail(*p);
   const SaveReport& report = std::get<SaveReport>(saved);
@@ -220,7 +218,7 @@ json SaveRequest(ApiState& state, const ApiCall& call) {
     not_written.push_back({{"group", Utf8(g.move.group)},
                            {"message", Describe(NotWritten(story.name, g.move), call.language()) + " — " +
                                            Describe(g.reason, call.language())}});
-  const std::optional<Problem> routes = CarryRoutesOnSave(state.workspace.folder(), story.name, renames);
+  const std::optional<Problem>& routes = report.routes_not_written;
   return {{"revision", story.history->revision()}, {"dirty", story.history->dirty()},
           {"backup", term::Utf8FromArgument(report.backup)}, {"groups", GroupMovesJson(report.groups)},
           {"not_written", not_written},

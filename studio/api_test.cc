@@ -576,6 +576,32 @@ TEST_F(ApiTest, ASaveCutShortAfterTheStoryIsFinishedAtTheNextStart) {
   EXPECT_TRUE(Call("GET", "/api/stories")["recovered"].empty());
 }
 
+// The saved routes, too, follow a save cut short after the story: once.
+TEST_F(ApiTest, ASaveCutShortCarriesTheRoutesOnceAtTheNextStart) {
+  fs::create_directories(root_ / ".studio" / "routes");
+  const std::string routes = Gbk(u8"[通关]\r\n选择=1 1\r\n结果=结局 111\r\n");
+  WriteAll(root_ / ".studio" / "routes" / u8"森林.routes", routes);
+  const pid_t child = fork();
+  if (child == 0) {
+    const Hooked kill_after_story([this](const std::string& to) {
+      if (to == Story().string()) _exit(9);
+    });
+    Edit({{"op", "swap"}, {"a", "11"}, {"b", "12"}});
+    Save();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9);
+  EXPECT_EQ(ReadAll(root_ / ".studio" / "routes" / u8"森林.routes"), routes);
+  for (int start = 0; start < 2; ++start) {
+    api_ = std::make_unique<Api>(run_dir_.string());
+    Call("GET", "/api/stories");
+    EXPECT_NE(ReadAll(root_ / ".studio" / "routes" / u8"森林.routes").find(Gbk(u8"选择=2 1")), std::string::npos)
+        << "start " << start;
+  }
+}
+
 // A save cut short before the story is written leaves the file and the
 // groups as they were, and the edits in the draft.
 TEST_F(ApiTest, ASaveCutShortBeforeTheStoryLeavesEverythingAndKeepsTheDraft) {

@@ -3,6 +3,8 @@
 //   story <hex>
 //   old <digest>
 //   move <hex group> <hex from> <hex to>     (one line per group)
+//   routes <digest of the routes file>        (when its routes follow)
+//   renames <rules>                           (one line per edit)
 //   size <bytes of the new story>
 //   (an empty line, then the new story's bytes)
 #include "studio/save_intent.h"
@@ -21,6 +23,10 @@ std::string IntentFile(const SaveIntent& intent) {
   std::string out = std::string(kMagic) + "\nstory " + HexField(intent.story) + "\nold " +
                     (intent.old_digest.empty() ? "-" : intent.old_digest) + "\n";
   for (const SaveIntent::Move& m : intent.moves) out += "move " + HexField(m.group) + " " + HexField(m.from) + " " + HexField(m.to) + "\n";
+  if (!intent.routes_digest.empty()) {
+    out += "routes " + intent.routes_digest + "\n";
+    for (const PathRules& rules : intent.renames) out += "renames " + RulesField(rules) + "\n";
+  }
   out += "size " + std::to_string(intent.new_bytes.size()) + "\n\n";
   return out + intent.new_bytes;
 }
@@ -48,6 +54,12 @@ std::optional<SaveIntent> ParseIntentFile(std::string_view file) {
       SaveIntent::Move m;
       if (!FromHexField(w[1], &m.group) || !FromHexField(w[2], &m.from) || !FromHexField(w[3], &m.to)) return std::nullopt;
       intent.moves.push_back(std::move(m));
+    } else if (w.size() == 2 && w[0] == "routes") {
+      intent.routes_digest = std::string(w[1]);
+    } else if (w.size() == 2 && w[0] == "renames") {
+      const std::optional<PathRules> rules = RulesFromField(w[1]);
+      if (!rules) return std::nullopt;
+      intent.renames.push_back(*rules);
     } else if (w.size() == 2 && w[0] == "size") {
       const std::string_view bytes = file.substr(end + 2);
       sized = std::to_string(bytes.size()) == w[1];

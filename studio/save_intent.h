@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "studio/path_rules.h"
+
 namespace studio {
 
 struct SaveIntent {
@@ -21,6 +23,11 @@ struct SaveIntent {
   std::string old_digest;    // of the file the save replaces; empty when there was none
   std::string new_bytes;     // what the story file becomes
   std::vector<Move> moves;
+  // The renames the story's saved routes follow, and the digest of the
+  // routes file before they do (empty: no routes to carry); a routes file
+  // that no longer has that digest has been carried already.
+  PathMoves renames;
+  std::string routes_digest;
 };
 
 // A story renamed, recorded before its file moves: the groups that played

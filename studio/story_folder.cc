@@ -342,6 +342,7 @@ void StoryFolder::MoveStudioFiles(std::string_view from, std::string_view to) co
     fs::rename(term::PathFromText(a), term::PathFromText(b), ec);
   };
   if (HasDraft(from)) move(StudioPath("drafts", from, ".draft"), StudioPath("drafts", to, ".draft"));
+  if (fs::exists(term::PathFromText(RoutesPath(from)), ec)) move(RoutesPath(from), RoutesPath(to));
   for (const auto& [order, file] : Backups(from)) {
     const std::string stem = order.first + (order.second > 1 ? "-" + std::to_string(order.second) : "");
     move(term::TextFromPath(file), StudioPath("backups", to, "." + stem + ".bak"));

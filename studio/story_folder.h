@@ -76,8 +76,8 @@ class StoryFolder {
   std::optional<Problem> WriteRename(const RenameRecord& record) const;
   void RemoveRename(const RenameRecord& record) const;
   std::vector<RenameRecord> Renames() const;
-  // The studio's own files of a story (its draft, its backups and snapshots)
-  // under its new name.
+  // The studio's own files of a story (its draft, its backups and
+  // snapshots, its saved routes) under its new name.
   void MoveStudioFiles(std::string_view from, std::string_view to) const;
   // The routes file of a story (story/routes.h), kept with the drafts; its
   // bytes written durably.

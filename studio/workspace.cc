@@ -4,6 +4,7 @@
 #include "store/game_names.h"
 #include "store/profile_lines.h"
 #include "studio/path_rules.h"
+#include "studio/saved_routes.h"
 #include "term/encoding.h"
 
 namespace studio {
@@ -112,9 +113,17 @@ std::variant<SaveReport, Problem> Workspace::Save(OpenStory& story, bool overwri
     if (to != g.progress) intent.moves.push_back({g.group, g.progress, to});
   }
   const PathMoves since_save = story.history->MovesSinceSave();
+  // The saved routes follow the renames, when there are routes to follow.
+  intent.renames = story.history->RenamesSinceSave();
+  bool renamed = false;
+  for (const PathRules& rules : intent.renames) renamed |= !rules.empty();
+  Problem no_routes;
+  const std::optional<std::string> routes =
+      renamed ? StoryFolder::Read(folder_.RoutesPath(story.name), &no_routes) : std::nullopt;
+  if (routes) intent.routes_digest = Digest(*routes);
   // Recorded before the first write: a crash from here on is finished at the
   // next start.
-  if (intent.moves.size() > 0)
+  if (!intent.moves.empty() || routes)
     if (auto problem = folder_.WriteIntent(intent)) return *problem;
   SaveReport report;
   if (auto problem = folder_.Save(story.name, intent.new_bytes, &report.backup)) {
@@ -128,12 +137,14 @@ std::variant<SaveReport, Problem> Workspace::Save(OpenStory& story, bool overwri
   // Right after the file, so that a group never stands on a path of a file
   // that is not on disk yet.
   report.groups = WriteMoves(intent.moves, since_save, &report.not_written);
-  if (report.not_written.empty()) {
+  if (routes) report.routes_not_written = CarryRoutesOnSave(folder_, story.name, intent.renames);
+  if (report.not_written.empty() && !report.routes_not_written) {
     folder_.RemoveIntent(story.name);
   } else {
     intent.moves.clear();
     for (const GroupNotWritten& g : report.not_written)
       intent.moves.push_back({g.move.group, g.move.progress, *g.move.becomes});
+    if (!report.routes_not_written) intent.routes_digest.clear();
     folder_.WriteIntent(intent);  // kept for the next start to try again
   }
   return report;
@@ -184,6 +195,16 @@ void Workspace::FinishInterruptedSaves() {
         for (const GroupNotWritten& g : unwritten) recovered_.push_back(NotWritten(intent.story, g.move));
         continue;  // the record stays for the next start
       }
+      // The routes follow, unless they followed before the crash.
+      Problem no_routes;
+      const std::optional<std::string> routes = intent.routes_digest.empty()
+                                                    ? std::nullopt
+                                                    : StoryFolder::Read(folder_.RoutesPath(intent.story), &no_routes);
+      if (routes && Digest(*routes) == intent.routes_digest)
+        if (auto problem = CarryRoutesOnSave(folder_, intent.story, intent.renames)) {
+          recovered_.push_back(*problem);
+          continue;
+        }
       recovered_.push_back({"save_finished", {Shown(intent.story), std::to_string(written.size())}});
     } else if (digest == intent.old_digest) {
       recovered_.push_back({"save_not_begun", {Shown(intent.story)}});

@@ -55,6 +55,9 @@ struct SaveReport {
   // Those whose progress could not be written: the save's record keeps them,
   // and the next start of the studio tries again.
   std::vector<GroupNotWritten> not_written;
+  // Why the saved routes could not follow the renames (the record keeps
+  // them for the next start too).
+  std::optional<Problem> routes_not_written;
 };
 
 // How much of the studio's keeping a workspace does: `veldrin edit`, which

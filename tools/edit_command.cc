@@ -14,7 +14,6 @@
 
 #include "store/profile_lines.h"
 #include "studio/edit_table.h"
-#include "studio/saved_routes.h"
 #include "studio/story_folder.h"
 #include "studio/workspace.h"
 #include "term/console.h"
@@ -139,11 +138,9 @@ int Run(EditOptions o) {
     return 0;
   }
   if (!story.history->dirty()) return 0;
-  // The saved routes follow the renames, right after the story is written.
-  const studio::PathMoves renames = story.history->RenamesSinceSave();
   const auto saved = workspace.Save(story, false);
   if (const auto* p = std::get_if<studio::Problem>(&saved)) return refuse(*p);
-  if (auto problem = studio::CarryRoutesOnSave(workspace.folder(), name, renames)) refuse(*problem);
+  if (const auto& problem = std::get<studio::SaveReport>(saved).routes_not_written) refuse(*problem);
   const std::string& backup = std::get<studio::SaveReport>(saved).backup;
   if (!backup.empty())
     term::Say(ChangeText("backup", language, {term::Utf8FromArgument(backup)}) + "\n");
