@@ -107,7 +107,7 @@ std::variant<SaveReport, Problem> Workspace::Save(OpenStory& story, bool overwri
   Problem unreadable;
   const std::optional<std::string> now = StoryFolder::Read(story.path, &unreadable);
   if (!overwrite && (!now || Digest(*now) != story.disk_digest)) return Problem{"changed_on_disk", {Shown(story.name)}};
-  SaveIntent intent{story.name, now ? Digest(*now) : "", story.history->document().bytes(), {}};
+  SaveIntent intent{story.name, now ? Digest(*now) : "", story.history->document().bytes(), {}, {}, {}};
   for (const GroupInPlay& g : PlayingOn(story)) {
     const std::string to = story.history->GroupPath(g.progress);
     if (to != g.progress) intent.moves.push_back({g.group, g.progress, to});
