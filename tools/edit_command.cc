@@ -49,23 +49,32 @@ std::vector<std::string_view> LinesOf(std::string_view text) {
   return lines;
 }
 
+// A line of the story as it reads: a UTF-8 story's lines are UTF-8 already
+// (without the byte order mark).
+std::string ShownLine(std::string_view line, bool utf8) {
+  if (!utf8) return term::ShowGbk(line);
+  line.remove_prefix(term::Utf8MarkSize(line));
+  return term::IsUtf8(line) ? std::string(line) : term::ShowGbk(line);
+}
+
 // The lines [first, last] (from 1) of `lines`, each with its number and `sign`.
-void ShowLines(const char* sign, const std::vector<std::string_view>& lines, int first, int last) {
+void ShowLines(const char* sign, const std::vector<std::string_view>& lines, int first, int last, bool utf8) {
   for (int n = first; n <= last && n <= static_cast<int>(lines.size()); ++n)
-    term::Say(std::string(sign) + std::to_string(n) + ": " + term::ShowGbk(lines[static_cast<std::size_t>(n - 1)]) + "\n");
+    term::Say(std::string(sign) + std::to_string(n) + ": " + ShownLine(lines[static_cast<std::size_t>(n - 1)], utf8) + "\n");
 }
 
 // The lines an edit changes: the old ones with "-", the new ones with "+".
-void ShowChanges(const std::string& before, const std::string& after, std::vector<studio::Splice> splices) {
+void ShowChanges(const std::string& before, const std::string& after, std::vector<studio::Splice> splices, bool utf8) {
   std::sort(splices.begin(), splices.end(), [](const auto& a, const auto& b) { return a.offset < b.offset; });
   const std::vector<std::string_view> old_lines = LinesOf(before), new_lines = LinesOf(after);
   long shift = 0;
   for (const studio::Splice& s : splices) {
     if (s.length > 0)
-      ShowLines("- ", old_lines, store::ProfileLineOf(before, s.offset), store::ProfileLineOf(before, s.offset + s.length - 1));
+      ShowLines("- ", old_lines, store::ProfileLineOf(before, s.offset), store::ProfileLineOf(before, s.offset + s.length - 1),
+                utf8);
     const std::size_t at = static_cast<std::size_t>(static_cast<long>(s.offset) + shift);
     if (!s.bytes.empty())
-      ShowLines("+ ", new_lines, store::ProfileLineOf(after, at), store::ProfileLineOf(after, at + s.bytes.size() - 1));
+      ShowLines("+ ", new_lines, store::ProfileLineOf(after, at), store::ProfileLineOf(after, at + s.bytes.size() - 1), utf8);
     shift += static_cast<long>(s.bytes.size()) - static_cast<long>(s.length);
   }
 }
@@ -123,7 +132,7 @@ int Run(EditOptions o) {
   if (const auto* p = std::get_if<studio::Problem>(&applied)) return refuse(*p);
 
   const studio::Edit& edit = std::get<studio::Edit>(result);
-  ShowChanges(before, story.history->document().bytes(), edit.splices);
+  ShowChanges(before, story.history->document().bytes(), edit.splices, story.history->document().utf8());
   if (!edit.labels.empty()) {
     std::string paths;
     for (const std::string& path : edit.labels) paths += (paths.empty() ? "[" : " [") + term::ShowGbk(path) + "]";

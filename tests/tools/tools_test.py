@@ -632,6 +632,20 @@ def edit(args):
             with open(shop, "rb") as f:
                 if result.returncode != 0 or f.read() != "\r\n".join(lines).encode("gbk"):
                     fail("delete %s: status %d %r" % (path, result.returncode, result.stderr))
+        # A UTF-8 story with LF and no final line break: its lines are shown
+        # as they read, and a new section is set apart by the one blank line
+        # the file uses.
+        fair = os.path.join(root, "集市.ini")
+        fair_bytes = "\ufeff[1]\n开始=集市开了。\n结束=散了。\n\n[11]\n剧情=人很多。".encode("utf-8")
+        with open(fair, "wb") as f:
+            f.write(fair_bytes)
+        added = veldrin("集市.ini", "add_child", "1", "摊位")
+        shown = added.stdout.decode(encoding, "replace").replace("\r", "")
+        with open(fair, "rb") as f:
+            if added.returncode != 0 or f.read() != fair_bytes + "\n\n[12]\n剧情=摊位\n".encode("utf-8"):
+                fail("add_child in a UTF-8 story: status %d %r" % (added.returncode, added.stderr))
+        if "+ 6: 剧情=人很多。\n+ 7: \n+ 8: [12]\n+ 9: 剧情=摊位\n" not in shown:
+            fail("the lines of a UTF-8 story as shown:\n" + shown)
 
 
 def routes(args):
