@@ -465,6 +465,9 @@ TEST_F(ApiTest, TheLibraryMakesRenamesCopiesDeletesAndRestoresStories) {
            {{{"op", "new"}, {"name", u8"生存配置"}, {"start", "a"}, {"ending", "b"}}, 400, "main_config_not_story"},
            {{{"op", "new"}, {"name", u8"两行"}, {"start", "a\nb"}, {"ending", "b"}}, 422, "text_line_break"},
            {{{"op", "rename"}, {"story", u8"森林"}, {"to", u8"荒岛"}}, 409, "story_exists"},
+           // The start command strips spaces and \r, \n: no group could start these.
+           {{{"op", "rename"}, {"story", u8"森林"}, {"to", u8"迷雾 森林"}}, 422, "unstartable_name"},
+           {{{"op", "copy"}, {"story", u8"森林"}, {"to", u8"冒险\\right"}}, 422, "unstartable_name"},
            {{{"op", "copy"}, {"story", u8"没有"}, {"to", u8"新的"}}, 404, "no_such_story"},
            {{{"op", "fly"}}, 400, "unknown_op"}})
     EXPECT_EQ(Library(*api_, c.body, c.status)["error"]["code"], c.code) << c.body.dump();

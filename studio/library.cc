@@ -11,6 +11,7 @@
 #include "store/durable_file.h"
 #include "store/file_name.h"
 #include "store/game_names.h"
+#include "text/text.h"
 #include "studio/edit_table.h"
 #include "studio/groups.h"
 #include "studio/story_document.h"
@@ -28,10 +29,19 @@ std::string Shown(std::string_view gbk) { return term::ShowGbk(gbk); }
 
 text::Text AsText(const std::string& s) { return text::Text(s.data(), s.size()); }
 
-// The file of a name that must not exist yet.
+// The start command reaches a story only by a name that its stripping of
+// spaces and line breaks leaves as it is.
+bool Startable(std::string_view name) {
+  text::Text stripped(name.data(), name.size());
+  text::Strip(stripped);
+  return text::View(stripped) == name;
+}
+
+// The file of a new name: one a group can start, that no story has yet.
 std::variant<std::string, Problem> FreePath(const StoryFolder& folder, std::string_view name) {
   auto path = folder.StoryPath(name);
   if (const std::string* p = std::get_if<std::string>(&path)) {
+    if (!Startable(name)) return Problem{"unstartable_name", {Shown(name)}};
     std::error_code ec;
     if (fs::exists(term::PathFromText(*p), ec)) return Problem{"story_exists", {Shown(name)}};
   }

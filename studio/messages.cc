@@ -53,6 +53,7 @@ constexpr term::Message kMessages[] = {
     {"no_draft", "story", u8"“{story}”没有草稿", "\"{story}\" has no draft"},
     {"draft_pending", "story", u8"“{story}”有上次没保存的草稿：先选择恢复还是丢弃它", "\"{story}\" has a draft of unsaved edits from before: restore or discard it first"},
     {"no_run_directory", "dir", u8"运行目录里没有 config/Veldrin 文件夹：{dir}", "the run directory has no config/Veldrin folder: {dir}"},
+    {"unstartable_name", "story", u8"故事名“{story}”里有空格或 \\r、\\n：群里的开始命令会把它们去掉，这个名字的故事没法开始", "the story name \"{story}\" holds a space or \\r or \\n: the start command takes them out, so no group could start a story of that name"},
     {"story_exists", "story", u8"已经有故事“{story}”了", "there is a story \"{story}\" already"},
     {"story_unsaved", "story", u8"“{story}”有没保存的改动：先保存或撤销它们", "\"{story}\" has unsaved edits: save or undo them first"},
     {"not_in_trash", "id", u8"回收站里没有 {id}", "there is no {id} in the trash"},
