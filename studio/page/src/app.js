@@ -1,8 +1,8 @@
 // The page's shell: the story chooser and toolbar (save, undo, redo, the
 // unsaved marker, the language), the keys, the prompts that keep work (the
 // draft of an earlier run, the file changed on disk), and the wiring of the
-// panels: the map with its search, the node panel, the checks, the playtest
-// and the groups.
+// panels: the map with its search, the node panel, the checks, the playtest,
+// the groups and find-and-replace.
 import { Api, ApiError } from './api.js';
 import { Checks } from './checks.js';
 import { Groups } from './groups.js';
@@ -13,6 +13,7 @@ import { NodePanel } from './node_panel.js';
 import { Outline } from './outline.js';
 import { Playtest } from './playtest.js';
 import { ask } from './prompts.js';
+import { Replace } from './replace.js';
 import { Search } from './search.js';
 import { Session } from './session.js';
 
@@ -38,6 +39,9 @@ export class App {
     this.groups.addEventListener('changed', () => { if (this.session) this.checks.refresh(this.session.name); });
     this.nodePanel = new NodePanel((e) => this.report(e));
     this.playtest = new Playtest(this.api, (e) => this.report(e));
+    this.replace = new Replace(this.api);
+    this.replace.addEventListener('select', (e) => this.select(e.detail.path, true));
+    this.replace.addEventListener('open', (e) => this.open(e.detail.story, e.detail.path));
     const select = (e) => this.select(e.detail.path, false);
     this.map.addEventListener('select', select);
     this.outline.addEventListener('select', (e) => this.select(e.detail.path, true));
@@ -106,6 +110,7 @@ export class App {
     this.session = session;
     this.nodePanel.attach(session);
     this.playtest.attach(session);
+    this.replace.attach(session);
     session.addEventListener('loaded', () => this.loaded(true));
     session.addEventListener('changed', (e) => this.changed(e.detail));
     session.addEventListener('saved', (e) => this.saved(e.detail.answer));
@@ -309,6 +314,7 @@ export class App {
     this.nodePanel.show(this.selected);
     this.nodePanel.recount();
     this.search.run();
+    this.replace.render();
     this.checks.refresh(this.session.name);
     this.groups.refresh();
   }
