@@ -89,7 +89,9 @@ TEST_F(PlayTestsTest, AStageIsPrivateAndHoldsNoCopyOfTheProgram) {
   struct stat program, staged;
   ASSERT_EQ(stat(VELDRIN, &program), 0);
   ASSERT_EQ(stat((stage / fs::path(VELDRIN).filename()).c_str(), &staged), 0);
-  if (program.st_dev == staged.st_dev) EXPECT_EQ(program.st_ino, staged.st_ino);
+  if (program.st_dev == staged.st_dev) {
+    EXPECT_EQ(program.st_ino, staged.st_ino);
+  }
 }
 
 TEST_F(PlayTestsTest, IdleSessionsEndWithTheirStages) {

@@ -10,12 +10,14 @@
 #include "store/profile.h"
 #include "store/profile_lines.h"
 #include "store/story_name.h"
+#include "step/step_texts.h"
 #include "text/text.h"
 #include "term/encoding.h"
 #include "store/game_names.h"
 #include "story/choice_labels.h"
 #include "story/full_width.h"
 #include "story/report_messages.h"
+#include "story/text_counts.h"
 
 namespace story {
 namespace {
@@ -312,6 +314,33 @@ void CheckLabels(const Story& story, const ProfileView& view, const Reporter& r)
     CheckLabelsOf(story, store::kRootSection, story.start, start->line, ReportText("start_text", r.language()), r);
 }
 
+// Texts longer than a chat message can safely be, as the group gets them:
+// a dead end's with the death notice after it, an ending's with the closing
+// line, and the start text, which answers the start and every death.
+void CheckMessageLengths(const Story& story, const ProfileView& view, const Reporter& r) {
+  const std::string limit = Num(kLongestMessage);
+  for (const std::string& key : story.reached) {
+    const StoryNode& node = story.nodes.at(key);
+    if (node.text.empty()) continue;
+    std::string message = node.text;
+    const char* row = "W160";
+    if (node.kind == NodeKind::kDeadEnd) {
+      message += step::kDeathNotice;
+      row = "W160/death";
+    } else if (node.kind == NodeKind::kEnding) {
+      message += step::kStoryEnded;
+      row = "W160/ending";
+    }
+    const std::size_t characters = CharacterCount(message);
+    if (characters > kLongestMessage)
+      r.Add(node.text_line, row, {ReportText("node_text", r.language(), {r.Sec(node.path)}), Num(characters), limit});
+  }
+  const ProfileSection* root = view.Find(store::kRootSection);
+  const ProfileKey* start = root != nullptr ? view.FindKey(*root, store::kStartKey) : nullptr;
+  if (start != nullptr && CharacterCount(story.start) > kLongestMessage)
+    r.Add(start->line, "W160", {ReportText("start_text", r.language()), Num(CharacterCount(story.start)), limit});
+}
+
 }  // namespace
 
 FileEncoding DetectEncoding(std::string_view bytes, std::size_t* bad_offset) {
@@ -419,6 +448,7 @@ std::vector<Diagnostic> CheckStory(const std::string& file, std::string_view byt
     if (!node.reached && tenth.count(key) == 0 && !CheckFullWidthName(node, r)) CheckUnreached(story, node, r);
 
   CheckLabels(story, view, r);
+  CheckMessageLengths(story, view, r);
 
   for (const std::string& key : story.reached) {
     const StoryNode& node = story.nodes.at(key);

@@ -126,6 +126,18 @@ const std::vector<MessageRow> kMessages = {
      u8"{text}里的选项标签是 {order}，没有从小到大排（交换选项以后常会这样；每个数字仍然通向它自己的选项）",
      "the labels of {text} come as {order}, not from the lowest up (as after swapping choices; each number still "
      "leads to its own choice)"},
+    {"W160", W, "text characters limit",
+     u8"{text}有 {characters} 个字符，超过一条群消息能稳妥发出的 {limit} 个：群里可能只收到一部分，甚至整条收不到",
+     "{text} has {characters} characters, more than the {limit} one chat message can safely hold: the group may get "
+     "part of it, or none of it"},
+    {"W160/death", W, "text characters limit",
+     u8"{text}连同插件接在后面的死亡提示有 {characters} 个字符，超过一条群消息能稳妥发出的 {limit} 个：群里可能只收到一部分，甚至整条收不到",
+     "{text} with the death notice the plugins add after it has {characters} characters, more than the {limit} one "
+     "chat message can safely hold: the group may get part of it, or none of it"},
+    {"W160/ending", W, "text characters limit",
+     u8"{text}连同插件接在后面的“本次大冒险结束。”有 {characters} 个字符，超过一条群消息能稳妥发出的 {limit} 个：群里可能只收到一部分，甚至整条收不到",
+     "{text} with the closing line the plugins add after it (本次大冒险结束。) has {characters} characters, more than "
+     "the {limit} one chat message can safely hold: the group may get part of it, or none of it"},
     {"E201", E, "", u8"没有“群生存权限管理”节：谁都不能开始游戏", "no section 群生存权限管理: nobody can start a story"},
     {"W202", W, "group", u8"群 {group} 的管理列表是空的：这个群不能开始游戏",
      "the administrator list of group {group} is empty: the group cannot start a story"},

@@ -1,8 +1,10 @@
-// The checker's summary of a story, the walk of every path, and JSON output.
+// The checker's summary of a story with the counts of its texts, the walk of
+// every path, and JSON output.
 #include <nlohmann/json.hpp>
 
 #include "story/check.h"
 #include "story/report_messages.h"
+#include "story/text_counts.h"
 #include "term/encoding.h"
 
 namespace story {
@@ -39,17 +41,22 @@ std::string ChoiceList(const StoryNode& node) {
 struct Figures {
   std::size_t nodes = 0, reached = 0, endings = 0, deaths = 0;  // the root [1] included
   const StoryNode* deepest = nullptr;
-  const StoryNode* longest = nullptr;
-  std::size_t longest_characters = 0;
+  const StoryNode* longest = nullptr;  // by characters
+  TextCounts longest_counts;
+  TextCounts total;  // every node's text and the start text
 };
 
 Figures Count(const Story& story) {
   Figures f;
+  f.total = CountText(story.start);
   for (const auto& [key, node] : story.nodes) {
     ++f.nodes;
-    const std::size_t characters = CharacterCount(node.text);
-    if (characters > f.longest_characters) {
-      f.longest_characters = characters;
+    const TextCounts counts = CountText(node.text);
+    f.total.characters += counts.characters;
+    f.total.zi += counts.zi;
+    f.total.bytes += counts.bytes;
+    if (counts.characters > f.longest_counts.characters) {
+      f.longest_counts = counts;
       f.longest = &node;
     }
     if (!node.reached) continue;
@@ -84,8 +91,10 @@ std::vector<std::string> FormatSummary(const std::string& file, const Story& sto
   lines.push_back(say("summary", {file, Num(f.nodes), Num(f.reached), Num(f.endings), Num(f.deaths)}));
   if (f.deepest != nullptr) lines.push_back(say("deepest", {Num(f.deepest->depth), term::ShowGbk(f.deepest->path)}));
   if (f.longest != nullptr)
-    lines.push_back(
-        say("longest", {Num(f.longest_characters), term::ShowGbk(f.longest->path), Num(f.longest->text_line)}));
+    lines.push_back(say("longest", {term::ShowGbk(f.longest->path), Num(f.longest->text_line),
+                                    Num(f.longest_counts.characters), Num(f.longest_counts.zi),
+                                    Num(f.longest_counts.bytes), Num(kLongestValue)}));
+  lines.push_back(say("total", {Num(f.total.characters), Num(f.total.zi)}));
   lines.push_back(say("paths"));
   for (const StoryNode* leaf : Leaves(story))
     lines.push_back(say(leaf->kind == NodeKind::kEnding ? "path_to_ending" : "path_to_death",
@@ -126,7 +135,11 @@ std::string FormatJson(const std::string& file, const std::vector<Diagnostic>& d
                       {"endings", f.endings},
                       {"deaths", f.deaths},
                       {"deepest", f.deepest ? f.deepest->depth : 0},
-                      {"longest_text_characters", f.longest_characters}};
+                      {"longest_text_characters", f.longest_counts.characters},
+                      {"longest_text_zi", f.longest_counts.zi},
+                      {"longest_text_bytes", f.longest_counts.bytes},
+                      {"characters", f.total.characters},
+                      {"zi", f.total.zi}};
     out["paths"] = Json::array();
     for (const StoryNode* leaf : Leaves(*story))
       out["paths"].push_back({{"kind", leaf->kind == NodeKind::kEnding ? "ending" : "death"},

@@ -65,7 +65,10 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, StoryProblems, testing::Values(
   Case{"dup_key.ini", {u8"dup_key.ini:6: warning W011: 键 \"剧情\" 在 [11] 里重复：插件读第 5 行的值"}},
   Case{"empty_section.ini", {u8"empty_section.ini:4: warning W013: 节 [] 的名字是空的：插件读不到它"}},
   Case{"before_sections.ini", {u8"before_sections.ini:2: warning W014: 这一行在第一个节之前：插件读不到它"}},
-  Case{"too_long.ini", {u8"too_long.ini:7: error E012: 值有 10240 字节，插件最多只读到前 10239 字节"}},
+  // The text the plugins read whole is 5119 characters of 长, 5133 with
+  // the death notice: too long for a chat message too.
+  Case{"too_long.ini", {u8"too_long.ini:7: error E012: 值有 10240 字节，插件最多只读到前 10239 字节",
+                        u8"too_long.ini:7: warning W160: [12] 的剧情连同插件接在后面的死亡提示有 5133 个字符，超过一条群消息能稳妥发出的 4500 个：群里可能只收到一部分，甚至整条收不到"}},
   Case{"no_root.ini", {u8"no_root.ini:1: error E101: 没有 [1] 节：故事无法开始"}},
   Case{"no_start.ini", {u8"no_start.ini:1: error E102: [1] 没有“开始”：插件会回答这个游戏没有配置"}},
   Case{"no_end.ini", {u8"no_end.ini:1: error E103: [1] 没有“结束”：故事永远不会结束"}},
@@ -109,7 +112,12 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, StoryProblems, testing::Values(
   // labels must label every child. Full-width digits count ([11]).
   Case{"label_unoffered.ini", {u8"label_unoffered.ini:2: warning W151: [1] 的开始文字用【1】【2】这样的标签列出选项，却没有给选项 [12] 标上 【2】：群不知道有这个选项"}},
   Case{"label_repeated.ini", {u8"label_repeated.ini:2: warning W152: [1] 的开始文字里 【1】 出现了 2 次：一个数字只通向一个选项"}},
-  Case{"label_order.ini", {}}));
+  Case{"label_order.ini", {}},
+  // Texts as the group gets them: [11] is a way on of exactly 4500
+  // characters; the ending [111] (4491) and the dead end [12] (4487) pass
+  // 4500 with the line and the notice the step plugin adds (10 and 14).
+  Case{"long_message.ini", {u8"long_message.ini:9: warning W160: [111] 的剧情连同插件接在后面的“本次大冒险结束。”有 4501 个字符，超过一条群消息能稳妥发出的 4500 个：群里可能只收到一部分，甚至整条收不到",
+                            u8"long_message.ini:12: warning W160: [12] 的剧情连同插件接在后面的死亡提示有 4501 个字符，超过一条群消息能稳妥发出的 4500 个：群里可能只收到一部分，甚至整条收不到"}}));
 
 class ConfigProblems : public testing::TestWithParam<Case> {};
 
@@ -142,7 +150,8 @@ TEST(Check, LineNumbersAreTheLinesAnEditorShows) {
     EXPECT_EQ((std::vector<std::string>{"14 N140", "16 E110", "17 W120"}), lines) << name;
     ASSERT_TRUE(story) << name;
     const std::vector<std::string> summary = FormatSummary(name, *story, Language::kChinese);
-    EXPECT_EQ((std::vector<std::string>{u8"最长剧情：7 字，在 [12] 第 14 行", u8"每条路径（从 [1] 起的选择）：",
+    EXPECT_EQ((std::vector<std::string>{u8"最长剧情：[12] 第 14 行，7 个字符，不算标点和空白 6 字，GBK 14/10239 字节",
+                                        u8"全部剧情连同开始文字：30 个字符，不算标点和空白 21 字", u8"每条路径（从 [1] 起的选择）：",
                                         u8"  结局  1  [11] 第 10 行", u8"  死亡  2  [12] 第 14 行"}),
               std::vector<std::string>(summary.begin() + 2, summary.end() - 1))
         << name;
@@ -177,6 +186,21 @@ TEST(Check, LabelsOutOfOrderAreANote) {
                                       "label_order.ini:9: note N140: [12] is a dead end, the party dies here and goes "
                                       u8"back to the start: \"你停下了。\""}),
             Lines(d, true));
+}
+
+// The start text answers #开始 and every death as it stands.
+TEST(Check, AStartTextTooLongForAChatMessage) {
+  std::string start;
+  for (int i = 0; i < 4501; ++i) start += "\xD7\xDF";  // 走
+  const std::string file = "[1]\r\n\xBF\xAA\xCA\xBC=" + start + "\r\n";  // 开始=
+  std::optional<Story> story;
+  std::vector<std::string> w160;
+  for (const Diagnostic& d : CheckStory("s.ini", file, Language::kEnglish, &story))
+    if (d.code == "W160") w160.push_back(FormatDiagnostic(d));
+  EXPECT_EQ(std::vector<std::string>{"s.ini:2: warning W160: the start text of [1] has 4501 characters, more than the "
+                                     "4500 one chat message can safely hold: the group may get part of it, or none of "
+                                     "it"},
+            w160);
 }
 
 TEST(Check, EnglishMessages) {
@@ -216,7 +240,8 @@ TEST(Check, SummaryAndEveryPathOfTheExample) {
   EXPECT_EQ((std::vector<std::string>{
                 u8"story.ini 的摘要：节点 24 个（含开头 [1]），能到达 24 个，结局 3 个，死亡 7 个",
                 u8"最深路径：6 步，到 [1111111]",
-                u8"最长剧情：47 字，在 [1111] 第 12 行",
+                u8"最长剧情：[1111] 第 12 行，47 个字符，不算标点和空白 39 字，GBK 92/10239 字节",
+                u8"全部剧情连同开始文字：740 个字符，不算标点和空白 633 字",
                 u8"每条路径（从 [1] 起的选择）：",
                 u8"  结局  1 1 1 1 1 1  [1111111] 第 21 行",
                 u8"  死亡  1 1 1 1 2  [111112] 第 24 行",
@@ -233,7 +258,8 @@ TEST(Check, SummaryAndEveryPathOfTheExample) {
   const std::string json = FormatJson("story.ini", {}, &*story);
   EXPECT_EQ(0u, json.find("{\"file\":\"story.ini\",\"diagnostics\":[],\"summary\":")) << json;
   EXPECT_NE(std::string::npos, json.find("\"summary\":{\"nodes\":24,\"reachable\":24,\"endings\":3,\"deaths\":7,"
-                                         "\"deepest\":6,\"longest_text_characters\":47}"))
+                                         "\"deepest\":6,\"longest_text_characters\":47,\"longest_text_zi\":39,"
+                                         "\"longest_text_bytes\":92,\"characters\":740,\"zi\":633}"))
       << json;
   EXPECT_NE(std::string::npos, json.find("\"shortest_ending\":[\"2\",\"2\",\"1\",\"1\"]")) << json;
 }

@@ -13,8 +13,12 @@ constexpr term::Message kMessages[] = {
      "summary of {file}: {nodes} nodes (the root [1] included), {reached} reachable, {endings} endings, {deaths} "
      "deaths"},
     {"deepest", "depth path", u8"最深路径：{depth} 步，到 [{path}]", "deepest path: {depth} choices, to [{path}]"},
-    {"longest", "characters path line", u8"最长剧情：{characters} 字，在 [{path}] 第 {line} 行",
-     "longest text: {characters} characters, in [{path}] on line {line}"},
+    {"longest", "path line characters zi bytes limit",
+     u8"最长剧情：[{path}] 第 {line} 行，{characters} 个字符，不算标点和空白 {zi} 字，GBK {bytes}/{limit} 字节",
+     "longest text: [{path}] on line {line}, {characters} characters, {zi} without punctuation and blanks, "
+     "{bytes}/{limit} bytes in GBK"},
+    {"total", "characters zi", u8"全部剧情连同开始文字：{characters} 个字符，不算标点和空白 {zi} 字",
+     "every text with the start text: {characters} characters, {zi} without punctuation and blanks"},
     {"paths", "", u8"每条路径（从 [1] 起的选择）：", "every path (the choices from [1]):"},
     {"path_to_ending", "choices path line", u8"  结局  {choices}  [{path}] 第 {line} 行",
      "  ending  {choices}  [{path}] line {line}"},

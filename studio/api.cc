@@ -11,6 +11,7 @@
 #include "studio/saved_routes.h"
 #include "studio/story_diff.h"
 #include "studio/story_json.h"
+#include "studio/text_search.h"
 #include "studio/workspace.h"
 #include "story/check.h"
 #include "story/outcomes_report.h"
@@ -73,10 +74,17 @@ StoryNodes TakeNodes(ApiState& state, const OpenStory& story) {
   return std::move(cached.second);
 }
 
-std::pair<std::string, std::string> Texts(const StoryDocument& d) {
+// The root's start and ending texts, with their counts.
+json Texts(const StoryDocument& d) {
   const DocumentSection* root = d.Find(store::kRootSection);
-  const auto value = [](const std::optional<DocumentKey>& k) { return k && k->has_value ? Utf8(k->value) : ""; };
-  return root ? std::make_pair(value(root->start), value(root->ending)) : std::make_pair(std::string(), std::string());
+  json out;
+  for (const auto& [name, key] : {std::pair{"start", root ? &root->start : nullptr},
+                                  std::pair{"ending", root ? &root->ending : nullptr}}) {
+    const std::string gbk = key && *key && (*key)->has_value ? (*key)->value : "";
+    out[name] = Utf8(gbk);
+    out[std::string(name) + "_counts"] = CountsJson(gbk);
+  }
+  return out;
 }
 
 json Document(ApiState& state, const ApiCall& call, const OpenStory& story) {
@@ -87,27 +95,27 @@ json Document(ApiState& state, const ApiCall& call, const OpenStory& story) {
   json draft;
   if (story.draft)
     draft = {{"saved_at", story.draft->saved_at}, {"file_changed", story.draft->base_digest != story.disk_digest}};
-  const auto [start, ending] = Texts(d);
-  return {{"name", Utf8(story.name)},
-          {"revision", story.history->revision()},
-          {"dirty", story.history->dirty()},
-          {"readonly", reason ? json(Describe(*reason, call.language())) : json()},
-          {"encoding", d.utf8() ? "utf-8-bom" : "gbk"},
-          {"start", start},
-          {"ending", ending},
-          {"nodes", std::move(nodes)},
-          {"can_undo", story.history->can_undo()},
-          {"can_redo", story.history->can_redo()},
-          {"draft", draft}};
+  json out = {{"name", Utf8(story.name)},
+              {"revision", story.history->revision()},
+              {"dirty", story.history->dirty()},
+              {"readonly", reason ? json(Describe(*reason, call.language())) : json()},
+              {"encoding", d.utf8() ? "utf-8-bom" : "gbk"},
+              {"text_limit", kLongestText},
+              {"nodes", std::move(nodes)},
+              {"can_undo", story.history->can_undo()},
+              {"can_redo", story.history->can_redo()},
+              {"draft", draft}};
+  out.update(Texts(d));
+  return out;
 }
 
 json State(const OpenStory& story, json changed, json removed, json moved_lines) {
-  const auto [start, ending] = Texts(story.history->document());
-  return {{"revision", story.history->revision()}, {"dirty", story.history->dirty()},
-          {"can_undo", story.history->can_undo()}, {"can_redo", story.history->can_redo()},
-          {"changed", changed},                    {"removed", removed},
-          {"moved_lines", moved_lines},
-          {"start", start},                        {"ending", ending}};
+  json out = {{"revision", story.history->revision()}, {"dirty", story.history->dirty()},
+              {"can_undo", story.history->can_undo()}, {"can_redo", story.history->can_redo()},
+              {"changed", changed},                    {"removed", removed},
+              {"moved_lines", moved_lines}};
+  out.update(Texts(story.history->document()));
+  return out;
 }
 
 // What a change answers: the new state and the nodes that changed.
@@ -146,12 +154,33 @@ const char* GroupEffectName(GroupEffect effect) {
   return "none";
 }
 
-// The operation's row, and its arguments as the table names them.
+// The operation's row, and its arguments as the table names them: texts,
+// paths and names from text fields, a flag from a boolean, numbers from an
+// array of integers.
 EditArguments ArgumentsOf(const ApiCall& call, const EditOperation& op) {
   EditArguments arguments;
-  for (const EditArgument& a : op.arguments)
-    if (!a.optional || call.Has(a.name)) arguments[a.name] = call.GbkField(a.name);
+  for (const EditArgument& a : op.arguments) {
+    if (a.optional && !call.Has(a.name)) continue;
+    if (a.kind == ArgumentKind::kFlag) {
+      if (call.Flag(a.name)) arguments[a.name] = "1";
+    } else if (a.kind == ArgumentKind::kNumbers) {
+      std::string joined;
+      for (int n : call.IntegerList(a.name)) joined += (joined.empty() ? "" : ",") + std::to_string(n);
+      arguments[a.name] = joined;
+    } else {
+      arguments[a.name] = call.GbkField(a.name);
+    }
+  }
   return arguments;
+}
+
+// Another story as the studio has it, unsaved edits included.
+StoryLookup Stories(ApiState& state) {
+  return [&state](std::string_view name) -> std::variant<const StoryDocument*, Problem> {
+    const auto opened = state.workspace.Open(name);
+    if (const Problem* p = std::get_if<Problem>(&opened)) return *p;
+    return &std::get<OpenStory*>(opened)->history->document();
+  };
 }
 
 GroupChoice GroupChoiceOf(const ApiCall& call) {
@@ -169,7 +198,7 @@ json EditRequest(ApiState& state, const ApiCall& call) {
   const EditArguments arguments = ArgumentsOf(call, *op);
   const GroupChoice choice = GroupChoiceOf(call);
   StoryNodes before = TakeNodes(state, story);
-  const EditResult result = op->make(story.history->document(), arguments);
+  const EditResult result = op->make(story.history->document(), arguments, false, Stories(state));
   auto applied = state.workspace.Apply(story, result, choice);
   if (const Problem* p = std::get_if<Problem>(&applied)) call.Fail(*p);
   // A new text of a node may change that node alone (TextChanged decides).
@@ -179,6 +208,7 @@ json EditRequest(ApiState& state, const ApiCall& call) {
   out["result"] = edit.result_path.empty() ? json::object() : json{{"path", Utf8(edit.result_path)}};
   out["labels"] = json::array();
   for (const std::string& path : edit.labels) out["labels"].push_back(Utf8(path));
+  out["replaced"] = edit.replaced.size();
   out["groups"] = GroupMovesJson(std::get<std::vector<GroupMove>>(applied));
   out["group_choice"] = GroupChoiceName(choice);
   out["group_effect"] = GroupEffectName(op->groups);
@@ -312,6 +342,38 @@ json LibraryChange(ApiState& state, const ApiCall& call) {
   out["trash_id"] = report.trash_id.empty() ? json() : json(report.trash_id);
   out["dry_run"] = dry_run;
   return out;
+}
+
+// The hits of a text in one story, or in every story of the folder.
+json FindRequest(ApiState& state, const ApiCall& call) {
+  const TextSearch search{call.GbkField("text"), call.Flag("whole_word")};
+  if (search.text.empty()) call.Fail({"empty_search", {}});
+  const bool one = call.Has("story");
+  const std::vector<std::string> names = one ? std::vector<std::string>{call.GbkField("story")}
+                                             : state.workspace.folder().Stories();
+  json stories = json::array();
+  for (const std::string& name : names) {
+    const auto opened = state.workspace.Open(name);
+    if (const Problem* p = std::get_if<Problem>(&opened)) {
+      if (one) call.Fail(*p);
+      stories.push_back({{"story", Utf8(name)}, {"error", Describe(*p, call.language())}, {"hits", json::array()}});
+      continue;
+    }
+    const OpenStory& story = *std::get<OpenStory*>(opened);
+    const StoryDocument& document = story.history->document();
+    const std::vector<TextHit> hits = FindText(document, search);
+    if (hits.empty() && !one) continue;
+    json list = json::array();
+    for (const TextHit& h : hits)
+      list.push_back({{"hit", h.number}, {"path", Utf8(h.section)}, {"key", KeyName(h.key)}, {"line", h.line},
+                      {"before", Utf8(h.before)}, {"match", Utf8(h.match)}, {"after", Utf8(h.after)}});
+    const auto& reason = document.readonly();
+    stories.push_back({{"story", Utf8(story.name)},
+                       {"revision", story.history->revision()},
+                       {"readonly", reason ? json(Describe(*reason, call.language())) : json()},
+                       {"hits", std::move(list)}});
+  }
+  return {{"stories", std::move(stories)}};
 }
 
 json StoryRequest(ApiState& state, const ApiCall& call) { return Document(state, call, Story(state, call, "name")); }
@@ -567,6 +629,7 @@ Api::Api(std::string run_dir) : state_(std::make_unique<ApiState>(std::move(run_
   route("GET", "/api/stories", StoriesRequest);
   route("GET", "/api/story", StoryRequest);
   route("GET", "/api/check", CheckRequest);
+  route("GET", "/api/find", FindRequest);
   route("GET", "/api/groups", GroupsRequest);
   route("GET", "/api/disk", DiskRequest);
   route("GET", "/api/library", LibraryRequest);

@@ -80,13 +80,34 @@ int ApiCall::IntegerField(const char* name) const {
 }
 
 bool ApiCall::Flag(const char* name) const {
+  if (request_.method == "GET") {
+    const auto query = request_.query.find(name);
+    if (query == request_.query.end() || query->second == "false") return false;
+    if (query->second != "true") Fail({"bad_field", {name}});
+    return true;
+  }
   const auto found = body_.find(name);
   if (found == body_.end() || found->is_null()) return false;
   if (!found->is_boolean()) Fail({"bad_field", {name}});
   return found->get<bool>();
 }
 
+std::vector<int> ApiCall::IntegerList(const char* name) const {
+  const auto found = body_.find(name);
+  if (found == body_.end() || !found->is_array()) Fail({"bad_field", {name}});
+  std::vector<int> out;
+  for (const json& n : *found) {
+    if (!n.is_number_integer() || n.get<std::int64_t>() < std::numeric_limits<int>::min() ||
+        (n.is_number_unsigned() ? n.get<std::uint64_t>() > std::numeric_limits<int>::max()
+                                : n.get<std::int64_t>() > std::numeric_limits<int>::max()))
+      Fail({"bad_field", {name}});
+    out.push_back(n.get<int>());
+  }
+  return out;
+}
+
 bool ApiCall::Has(const char* name) const {
+  if (request_.method == "GET") return request_.query.count(name) != 0;
   const auto found = body_.find(name);
   return found != body_.end() && !found->is_null();
 }

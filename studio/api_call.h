@@ -44,10 +44,12 @@ class ApiCall {
   const nlohmann::json& Value(const char* name) const;
   // An integer field of the body that fits an int; "bad_field" otherwise.
   int IntegerField(const char* name) const;
-  // A boolean field of the body: false when missing or null; "bad_field"
-  // when of another type.
+  // A boolean field: false when missing or null; "bad_field" when of
+  // another type. In a GET's query: "true" or "false".
   bool Flag(const char* name) const;
-  // The field is in the body and not null.
+  // An array of integers of the body that fit an int; "bad_field" otherwise.
+  std::vector<int> IntegerList(const char* name) const;
+  // The field is in the body and not null, or in a GET's query.
   bool Has(const char* name) const;
 
   [[noreturn]] void Fail(Problem problem) const;

@@ -517,6 +517,62 @@ TEST_F(ApiTest, ARenameCutShortIsFinishedAtTheNextStart) {
   EXPECT_FALSE(fs::exists(records / u8"新森林.rename"));
 }
 
+// Find in every story, copy from another story as the studio holds it
+// (unsaved edits included), and a replace of the chosen hits that one undo
+// takes back; the counts of the texts come with the document.
+TEST_F(ApiTest, StoriesAreSearchedReplacedAndCopiedFromOneAnother) {
+  WriteAll(root_ / u8"别的.ini", Gbk(u8"[1]\r\n开始=你到了河边。【1】过河\r\n结束=你过了河。\r\n\r\n[11]\r\n剧情=你过了河。\r\n"));
+  const std::string other = ReadAll(root_ / u8"别的.ini");
+  const json story = Call("GET", "/api/story");
+  EXPECT_EQ(story["text_limit"], 10239);
+  EXPECT_EQ(story["start_counts"], (json{{"characters", 12}, {"zi", 7}, {"bytes", 22}}));
+  for (const json& node : story["nodes"]) {
+    if (node["path"] != "11") continue;
+    EXPECT_EQ(node["counts"], (json{{"characters", 10}, {"zi", 7}, {"bytes", 19}}));
+  }
+
+  const auto get = [&](const std::string& path, std::map<std::string, std::string> query, int want = 200) {
+    const ApiResponse response = api_->Handle({"GET", path, std::move(query), ""});
+    EXPECT_EQ(response.status, want) << path << " -> " << response.body;
+    return json::parse(response.body);
+  };
+  Call("POST", "/api/edit",
+       {{"story", u8"别的"}, {"revision", get("/api/story", {{"name", u8"别的"}})["revision"]}, {"op", "set_text"},
+        {"path", "11"}, {"text", u8"你游过了河。"}});
+  const json copied = Edit({{"op", "copy"}, {"from", "11"}, {"to", "13"}, {"from_story", u8"别的"}});
+  EXPECT_EQ(copied["result"]["path"], "13");
+
+  std::map<std::string, json> found;
+  const json all = get("/api/find", {{"text", u8"你"}});
+  for (const json& s : all["stories"]) found[s["story"].get<std::string>()] = s;
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[u8"别的"]["hits"].size(), 3u);  // 开始, 结束 and the unsaved [11]
+  const json& hits = found[u8"森林"]["hits"];
+  ASSERT_EQ(hits.size(), 4u);
+  EXPECT_EQ(hits[0], (json{{"hit", 1}, {"path", "1"}, {"key", "start"}, {"line", 2}, {"before", ""}, {"match", u8"你"},
+                           {"after", u8"醒了。【1】走【2】停"}}));
+  EXPECT_EQ(hits[3]["path"], "13");
+  EXPECT_EQ(get("/api/find", {{"text", u8"你"}, {"story", u8"森林"}, {"whole_word", "true"}})["stories"][0]["hits"].size(), 0u);
+
+  const json replaced = Edit({{"op", "replace"}, {"find", u8"你"}, {"with", u8"我"}, {"hits", {1, 3}}});
+  EXPECT_EQ(replaced["replaced"], 2);
+  EXPECT_EQ(replaced["start"], u8"我醒了。【1】走【2】停");
+  Call("POST", "/api/undo", {{"story", u8"森林"}, {"revision", replaced["revision"]}});
+  Save();
+  EXPECT_EQ(ReadAll(Story()), kStory + Gbk(u8"\r\n[13]\r\n剧情=你游过了河。\r\n"));
+  EXPECT_EQ(ReadAll(root_ / u8"别的.ini"), other);
+
+  EXPECT_EQ(get("/api/find", {{"text", ""}}, 422)["error"]["code"], "empty_search");
+  EXPECT_EQ(get("/api/find", {{"text", "x"}, {"story", u8"没有"}}, 404)["error"]["code"], "no_such_story");
+  EXPECT_EQ(get("/api/find", {{"text", "x"}, {"whole_word", "yes"}}, 400)["error"]["code"], "bad_field");
+  EXPECT_EQ(Edit({{"op", "copy"}, {"from", "11"}, {"to", "14"}, {"from_story", u8"没有"}}, 404)["error"]["code"],
+            "no_such_story");
+  EXPECT_EQ(Edit({{"op", "replace"}, {"find", u8"你"}, {"with", u8"我"}, {"hits", "1"}}, 400)["error"]["code"],
+            "bad_field");
+  EXPECT_EQ(Edit({{"op", "replace"}, {"find", u8"你"}, {"with", u8"我"}, {"hits", {9}}}, 422)["error"]["code"],
+            "no_such_hit");
+}
+
 TEST(StudioMessages, EveryRowNamesExactlyItsValues) {
   for (const term::Message& row : StudioMessages()) EXPECT_EQ(term::RowFault(row), "") << row.key;
 }

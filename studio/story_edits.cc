@@ -7,6 +7,7 @@
 #include "store/game_names.h"
 #include "store/profile_layout.h"
 #include "store/profile_lines.h"
+#include "story/check.h"
 #include "story/choice_labels.h"
 #include "story/story.h"
 #include "term/encoding.h"
@@ -189,6 +190,47 @@ bool RelabelKey(const StoryDocument& story, const DocumentSection& section, cons
   return true;
 }
 
+// The lines of `piece`, bytes of `source`, each ended with `br` and in the
+// encoding of `story`, without the blank lines it begins with; false (and
+// the first character without a form in `problem`) when one has none.
+bool CopiedLines(const StoryDocument& source, const StoryDocument& story, std::string_view piece, std::string_view br,
+                 std::string* out, Problem* problem) {
+  store::LineCursor cursor(piece);
+  store::LineSpan span;
+  bool begun = false;
+  while (cursor.Next(&span)) {
+    const std::string_view line = piece.substr(span.begin, span.end - span.begin);
+    begun = begun || store::ClassifyLine(line, source.utf8()).kind != store::ProfileLine::Kind::kBlank;
+    if (!begun) continue;
+    std::string converted(line);
+    if (source.utf8() && !story.utf8()) {
+      if (!term::Utf8ToGbk(line, &converted)) {
+        const std::size_t bad = story::FirstUnconvertible(line);
+        *problem = {"text_not_gbk", {std::string(line.substr(bad, std::max<std::size_t>(term::Utf8CharSize(line, bad), 1)))}};
+        return false;
+      }
+    } else if (!source.utf8() && story.utf8() && !story.ToFile(line, &converted)) {
+      *problem = {"text_not_gbk", {Shown(line)}};
+      return false;
+    }
+    *out += converted + std::string(br);
+  }
+  return true;
+}
+
+// The new text of a key with the hits among `hits` that lie in it replaced.
+std::string ReplacedText(std::string_view text, const std::vector<const TextHit*>& hits, std::string_view with) {
+  std::string out;
+  std::size_t from = 0;
+  for (const TextHit* hit : hits) {
+    out.append(text, from, hit->begin - from);
+    out += with;
+    from = hit->end;
+  }
+  out.append(text, from, std::string_view::npos);
+  return out;
+}
+
 }  // namespace
 
 EditResult SetText(const StoryDocument& story, std::string_view path, std::string_view text) {
@@ -253,6 +295,77 @@ EditResult Move(const StoryDocument& story, std::string_view from, std::string_v
   Edit edit;
   Rename(story, from, to, &edit);
   edit.result_path = std::string(to);
+  return edit;
+}
+
+EditResult Copy(const StoryDocument& story, std::string_view from, std::string_view to, const StoryDocument& source) {
+  const bool same = &source == &story;
+  if (!same && source.readonly()) return *source.readonly();
+  if (IsRoot(from)) return Problem{"root", {}};
+  if (source.Find(from) == nullptr) return NoNode(from);
+  if (same && store::SameProfileName(from, to)) return Problem{"same_place", {Shown(to)}};
+  if (same && IsPathPrefix(from, to)) return Problem{"into_own_subtree", {Shown(from), Shown(to)}};
+  if (!story.Subtree(to).empty()) return Problem{"target_exists", {Shown(to)}};
+  if (auto problem = CheckNewPlace(story, to)) return *problem;
+  const std::size_t at = AfterSubtree(story, story::ParentPath(to));
+  const std::string_view br = story.LineBreakAt(at);
+  std::string block = BreakBefore(story, at);
+  Edit edit;
+  const std::string_view bytes = source.bytes();
+  for (const DocumentSection* s : source.Subtree(from)) {
+    const std::string name = std::string(to) + s->name.substr(from.size());
+    std::string header;
+    source.ToFile(name, &header);
+    const std::string piece = std::string(bytes.substr(s->extent_begin, s->name_begin - s->extent_begin)) + header +
+                              std::string(bytes.substr(s->name_end, s->content_end - s->name_end));
+    for (int i = SectionGap(story); i > 0; --i) block += br;
+    Problem problem;
+    if (!CopiedLines(source, story, piece, br, &block, &problem)) return problem;
+    if (s->text && s->text->has_value) edit.expect.push_back({name, store::kTextKey, s->text->value});
+  }
+  edit.splices.push_back({at, 0, block});
+  edit.result_path = std::string(to);
+  return edit;
+}
+
+EditResult Replace(const StoryDocument& story, const TextSearch& search, std::string_view with,
+                   const std::vector<int>& numbers) {
+  if (search.text.empty()) return Problem{"empty_search", {}};
+  if (auto problem = CheckText(with)) return *problem;
+  const std::vector<TextHit> hits = FindText(story, search);
+  if (hits.empty()) return Problem{"text_not_found", {Shown(search.text)}};
+  std::vector<bool> chosen(hits.size(), numbers.empty());
+  for (int n : numbers) {
+    if (n < 1 || static_cast<std::size_t>(n) > hits.size())
+      return Problem{"no_such_hit", {std::to_string(n), std::to_string(hits.size())}};
+    chosen[static_cast<std::size_t>(n - 1)] = true;
+  }
+  // The chosen hits by the text they lie in, in file order.
+  std::vector<std::pair<const TextHit*, std::vector<const TextHit*>>> texts;
+  Edit edit;
+  for (std::size_t i = 0; i < hits.size(); ++i) {
+    if (!chosen[i]) continue;
+    const TextHit& hit = hits[i];
+    if (texts.empty() || texts.back().first->section != hit.section || texts.back().first->key != hit.key)
+      texts.push_back({&hit, {}});
+    texts.back().second.push_back(&hit);
+    edit.replaced.push_back(hit);
+  }
+  for (const auto& [first, in_text] : texts) {
+    const DocumentSection& section = *story.Find(first->section);
+    const std::string_view name = first->key;
+    const std::optional<DocumentKey>& key = name == store::kStartKey    ? section.start
+                                            : name == store::kEndingKey ? section.ending
+                                                                        : section.text;
+    const std::string text = ReplacedText(key->value, in_text, with);
+    if (text.size() > kLongestText)
+      return Problem{"replaced_too_long", {Shown(first->section), Shown(first->key), std::to_string(text.size())}};
+    EditResult set = SetKey(story, section, key, first->key, text);
+    if (const Problem* p = std::get_if<Problem>(&set)) return *p;
+    Edit& one = std::get<Edit>(set);
+    edit.splices.insert(edit.splices.end(), one.splices.begin(), one.splices.end());
+    edit.expect.insert(edit.expect.end(), one.expect.begin(), one.expect.end());
+  }
   return edit;
 }
 

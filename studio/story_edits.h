@@ -16,11 +16,13 @@
 #include "studio/path_rules.h"
 #include "studio/problem.h"
 #include "studio/story_document.h"
+#include "studio/text_search.h"
+#include "story/text_counts.h"
 
 namespace studio {
 
 // A value the plugins read back must fit their buffer.
-constexpr std::size_t kLongestText = 10239;
+constexpr std::size_t kLongestText = story::kLongestValue;
 
 struct Edit {
   std::vector<Splice> splices;  // against the document's bytes; none: nothing changes
@@ -37,6 +39,8 @@ struct Edit {
   // The nodes whose texts had their choice labels renumbered with the edit
   // (FollowLabels), by path; the root's for its 开始 too.
   std::vector<std::string> labels;
+  // The hits a replace replaced, as FindText found them.
+  std::vector<TextHit> replaced;
 };
 
 using EditResult = std::variant<Edit, Problem>;
@@ -60,6 +64,31 @@ EditResult Delete(const StoryDocument& story, std::string_view path);
 // ([12…] → [13…]). `to` must be free, under an existing node, end in a
 // choice 1–9, and not lie below `from`.
 EditResult Move(const StoryDocument& story, std::string_view from, std::string_view to);
+
+// A copy of the node `from` of `source` and every section below it at `to`
+// of `story`, which must be free, under an existing node and end in a
+// choice 1–9; in the same story (`source` is `story`) not below `from`.
+// Each section comes as the source file holds it, from the comment lines
+// above its header that belong to it to its last line that is not blank:
+// its texts, its other keys and its comments, its header renamed
+// ([12…] → [13…]). The copy goes after the subtree of its new parent, set
+// apart as the file sets its sections apart, in the story's own line breaks
+// and encoding. No group follows a copy and no choice label changes: the
+// source keeps its label, the copy gets none (the checker's W151 points at
+// it). Refused when `source` may only be read, or a line of it has no form
+// in this file's encoding.
+EditResult Copy(const StoryDocument& story, std::string_view from, std::string_view to, const StoryDocument& source);
+
+// Every hit of `search` (FindText), or only the hits numbered `numbers`,
+// replaced by `with` (GBK): each text with hits set anew, all in one edit.
+// Refused, and nothing replaced, when nothing is found ("text_not_found"), a
+// number names no hit ("no_such_hit"), or a text would then be more than
+// the plugins read whole ("replaced_too_long", naming its node). The texts
+// stay GBK: the hits are whole characters, and `with` is GBK. A text of a
+// UTF-8 file without a GBK form reads as empty, as the plugins read it, and
+// holds no hit.
+EditResult Replace(const StoryDocument& story, const TextSearch& search, std::string_view with,
+                   const std::vector<int>& numbers);
 
 // Two nodes, neither below the other, trade places with their subtrees.
 EditResult Swap(const StoryDocument& story, std::string_view a, std::string_view b);

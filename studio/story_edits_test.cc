@@ -213,6 +213,108 @@ TEST(StoryEdits, AddingAndDeletingANodeLeavesTheFile) {
   }
 }
 
+// A copy comes as the source holds it, its headers renamed, after the
+// subtree of its new parent and set apart as the file sets its sections
+// apart: the comment that heads it and the keys the plugins never read come
+// along, the blanks around a key's "=" stay, and no label changes.
+TEST(StoryEdits, ACopyKeepsItsSectionsAsTheSourceHoldsThem) {
+  const auto copy = [](const char* from, const char* to) {
+    return [from, to](const StoryDocument& d) { return Make(d, "copy", {{"from", from}, {"to", to}}); };
+  };
+  ExpectInEveryForm(kStory, {
+      {"a subtree with its comment and its other keys, after the parent's subtree", copy("11", "13"),
+       kStory + u8"\n; 第一条路\n[13]\n剧情=你走进森林。【1】左\n作者备注=别删\n\n[131]\n剧情=你出来了。\n"},
+      {"under another node", copy("111", "121"), kStory + u8"\n[121]\n剧情=你出来了。\n"},
+      {"into the middle of the file, the blanks around = as they were", copy("12", "112"),
+       Changed(u8"剧情=你出来了。\n", u8"剧情=你出来了。\n\n[112]\n剧情 = 你停下了。\n")},
+  });
+}
+
+// From another story in any form into a story in any form: the copy is
+// written in the target's line breaks and encoding; a note below a
+// section's lines goes with it, a comment that heads the next part stays.
+TEST(StoryEdits, ACopyFromAnotherStoryTakesTheTargetsFormAndEncoding) {
+  const std::string expected = kStory +
+      u8"\n[13]\n剧情=书架之间很暗。【1】推开暗门【2】原路返回\n; 作者：这里以后再加一条路\n"
+      u8"\n[131]\n剧情=门后是一条小巷，你出来了。\n\n[132]\n剧情=你迷路了。\n";
+  for (const Form& target : kForms) {
+    for (const Form& source : kForms) {
+      const StoryDocument story(Written(target, kStory)), other(Written(source, kBookshop));
+      const StoryLookup lookup = [&](std::string_view name) -> std::variant<const StoryDocument*, Problem> {
+        if (name == Gbk(u8"书店")) return &other;
+        return Problem{"no_such_story", {term::ShowGbk(name)}};
+      };
+      const EditResult result = FindEditOperation("copy")->make(
+          story, {{"from", "11"}, {"to", "13"}, {"from_story", Gbk(u8"书店")}}, false, lookup);
+      ASSERT_TRUE(std::holds_alternative<Edit>(result)) << target.name << " <- " << source.name;
+      EditHistory history(story.bytes());
+      ASSERT_FALSE(history.Apply(std::get<Edit>(result), GroupChoice::kFollow));
+      EXPECT_EQ(Hex(history.document().bytes()), Hex(Written(target, expected))) << target.name << " <- " << source.name;
+      EXPECT_TRUE(std::get<Edit>(result).groups.empty());
+    }
+  }
+}
+
+// Replace: every hit in the nodes' texts and the root's start and ending
+// (not in the keys the plugins never read), or the chosen ones, in one edit
+// that undo takes back whole.
+TEST(StoryEdits, AReplaceSetsEveryTextWithAHitAtOnce) {
+  const auto replace = [](const char* find, const char* with, bool whole, const char* hits) {
+    return [=](const StoryDocument& d) {
+      EditArguments a = {{"find", Gbk(find)}, {"with", Gbk(with)}};
+      if (whole) a["whole_word"] = "1";
+      if (*hits) a["hits"] = hits;
+      return Make(d, "replace", a);
+    };
+  };
+  ExpectInEveryForm(kStory, {
+      {"every hit", replace(u8"你", u8"我", false, ""),
+       Replaced(kStory, {{u8"开始=你", u8"开始=我"}, {u8"结束=你", u8"结束=我"}, {u8"剧情=你走", u8"剧情=我走"},
+                         {u8"剧情=你出", u8"剧情=我出"}, {u8"剧情 = 你", u8"剧情 = 我"}})},
+      {"the hits chosen by number, in file order", replace(u8"你", u8"我", false, "2,4"),
+       Replaced(kStory, {{u8"结束=你", u8"结束=我"}, {u8"剧情=你出", u8"剧情=我出"}})},
+      {"whole words only: 走 between two labels, not in 走进", replace(u8"走", u8"跑", true, ""),
+       Changed(u8"【1】走【2】停", u8"【1】跑【2】停")},
+      {"two hits in one text, and the empty text", replace(u8"了", "", false, ""),
+       Replaced(kStory, {{u8"醒了。", u8"醒。"}, {u8"结束=你出来了", u8"结束=你出来"}, {u8"剧情=你出来了", u8"剧情=你出来"},
+                         {u8"停下了", u8"停下"}})},
+  });
+}
+
+// The hits as FindText numbers them, their text around them, and the
+// whole-word rule: punctuation, a blank or an end of the text on each side.
+TEST(TextSearch, HitsAreWholeCharactersWithTheirTextAround) {
+  struct Case {
+    std::string text, find;  // UTF-8; GBK
+    bool whole;
+    std::vector<std::string> hits;  // before「match」after, UTF-8
+  };
+  const std::vector<Case> cases = {
+      {u8"他说：“狐狸来了。”狐狸跑了", Gbk(u8"狐狸"), false, {u8"他说：“「狐狸」来了。”狐狸跑了", u8"他说：“狐狸来了。”「狐狸」跑了"}},
+      {u8"他说：“狐狸来了。”狐狸跑了", Gbk(u8"狐狸"), true, {}},
+      {u8"狐狸，狐狸精 狐狸", Gbk(u8"狐狸"), true, {u8"「狐狸」，狐狸精 狐狸", u8"狐狸，狐狸精 「狐狸」"}},
+      {"cat cats cat.", "cat", true, {u8"「cat」 cats cat.", u8"cat cats 「cat」."}},
+      // 中文 is D6D0 CEC4: the bytes D0 CE across the two characters are no
+      // hit, though they spell a character.
+      {u8"中文", "\xD0\xCE", false, {}},
+      // At most 12 characters on each side, "…" where the text goes on.
+      {u8"一二三四五六七八九十甲乙丙丁戊己庚辛壬癸子丑寅卯辰巳午未申酉", Gbk(u8"癸"), false,
+       {u8"…八九十甲乙丙丁戊己庚辛壬「癸」子丑寅卯辰巳午未申酉"}},
+      {u8"一二三四五六七八九十甲乙丙丁戊己庚辛壬癸子丑寅卯辰巳午未申酉戌亥", Gbk(u8"一"), false,
+       {u8"「一」二三四五六七八九十甲乙丙…"}},
+  };
+  for (const Case& c : cases) {
+    const StoryDocument story(Gbk(u8"[1]\r\n开始=x\r\n[11]\r\n剧情=" + c.text + "\r\n"));
+    std::vector<std::string> shown;
+    for (const TextHit& h : FindText(story, {c.find, c.whole})) {
+      shown.push_back(term::ShowGbk(h.before) + u8"「" + term::ShowGbk(h.match) + u8"」" + term::ShowGbk(h.after));
+      EXPECT_EQ(h.number, static_cast<int>(shown.size()));
+      EXPECT_EQ(h.line, 4);
+    }
+    EXPECT_EQ(shown, c.hits) << c.text;
+  }
+}
+
 // Texts that offer their choices by label, one without labels ([12]), and
 // a label that stands for no choice ([14]'s 【2】).
 const std::string kLabelled =
@@ -322,6 +424,11 @@ TEST(StoryEdits, RefusalsSayWhyAndChangeNothing) {
   std::string nine = Gbk(u8"[1]\r\n开始=a\r\n");
   for (char d = '1'; d <= '9'; ++d) nine += std::string("[1") + d + "]\r\n" + Gbk(u8"剧情=x") + "\r\n";
   const StoryDocument story(Gbk(kStory)), full(nine);
+  const StoryDocument repeated(Gbk(u8"[1]\r\n开始=a\r\n[11]\r\n剧情=b\r\n[11]\r\n剧情=c\r\n"));
+  // 6000 bytes that a replace would make 12000; a text of a UTF-8 file that
+  // holds a character without a GBK form.
+  const StoryDocument long_text(Gbk(u8"[1]\r\n开始=a\r\n[11]\r\n剧情=") + std::string(6000, 'x') + "\r\n");
+  const StoryDocument unconvertible(u8"\xEF\xBB\xBF[1]\r\n开始=a\U0001F600\r\n");
   struct Refusal {
     EditResult result;
     const char* code;
@@ -345,10 +452,31 @@ TEST(StoryEdits, RefusalsSayWhyAndChangeNothing) {
       {CloseGap(story, "12"), "no_gap"},
       {CloseGap(story, "13"), "no_later_choice"},
       {CloseGap(story, "131"), "target_parent_missing"},
+      // A copy is refused where a move is, within the story.
+      {Copy(story, "1", "13", story), "root"},
+      {Copy(story, "19", "13", story), "no_such_node"},
+      {Copy(story, "11", "11", story), "same_place"},
+      {Copy(story, "11", "111", story), "into_own_subtree"},
+      {Copy(story, "11", "12", story), "target_exists"},
+      {Copy(full, "11", "19", full), "target_exists"},  // no tenth child: 1–9 are all taken
+      {Copy(full, "11", "10", full), "choice_zero"},     // "10" would be the tenth
+      {Copy(story, "11", "1a", story), "choice_not_digit"},
+      {Copy(story, "11", "151", story), "target_parent_missing"},
+      {Copy(story, "11", "13", repeated), "file_repeated_section"},
+      {Make(story, "copy", {{"from", "11"}, {"to", "13"}, {"from_story", "x"}}), "no_such_story"},
+      {Replace(story, {"", false}, "x", {}), "empty_search"},
+      {Replace(story, {Gbk(u8"狼"), false}, "x", {}), "text_not_found"},
+      {Replace(story, {Gbk(u8"你"), false}, "x", {6}), "no_such_hit"},
+      {Replace(story, {Gbk(u8"你"), false}, "a\nb", {}), "text_line_break"},
+      {Make(story, "replace", {{"find", "x"}, {"with", "y"}, {"hits", "1,x"}}), "bad_numbers"},
+      {Replace(long_text, {"x", false}, "xx", {}), "replaced_too_long"},
+      // Read as empty, as the plugins read it: no hit, and nothing written.
+      {Replace(unconvertible, {"a", false}, "b", {}), "text_not_found"},
   };
   for (const Refusal& r : refusals) {
     ASSERT_TRUE(std::holds_alternative<Problem>(r.result)) << r.code;
     EXPECT_EQ(std::get<Problem>(r.result).code, r.code);
+    EXPECT_NO_THROW(Describe(std::get<Problem>(r.result), Language::kEnglish)) << r.code;
     EXPECT_FALSE(Describe(std::get<Problem>(r.result), Language::kChinese).empty());
   }
   // The longest text the plugins read whole is taken.

@@ -1,4 +1,4 @@
-// Nodes and diagnostics in JSON.
+// Nodes with the counts of their texts, and diagnostics, in JSON.
 #include "studio/story_json.h"
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "term/encoding.h"
 #include "story/profile_view.h"
 #include "story/story.h"
+#include "story/text_counts.h"
 
 namespace studio {
 namespace {
@@ -110,6 +111,11 @@ bool UpdateText(StoryNodes* nodes, const StoryDocument& document, std::string_vi
   return true;
 }
 
+json CountsJson(std::string_view gbk) {
+  const story::TextCounts counts = story::CountText(gbk);
+  return {{"characters", counts.characters}, {"zi", counts.zi}, {"bytes", counts.bytes}};
+}
+
 json NodeJson(const StoryNode& node) {
   json children = json::array(), gaps = json::array();
   for (const std::string& c : node.children) children.push_back(Utf8(c));
@@ -117,7 +123,7 @@ json NodeJson(const StoryNode& node) {
   return {{"path", Utf8(node.path)}, {"text", Utf8(node.text)}, {"kind", node.kind},
           {"line", node.line},       {"text_line", node.text_line},
           {"parent", node.parent.empty() ? json() : json(Utf8(node.parent))},
-          {"children", std::move(children)}, {"gaps", std::move(gaps)}};
+          {"children", std::move(children)}, {"gaps", std::move(gaps)}, {"counts", CountsJson(node.text)}};
 }
 
 namespace {

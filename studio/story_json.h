@@ -1,6 +1,7 @@
-// The story as the page sees it: every node with its text, its kind (as the
-// step plugin walks the tree, or a section without text), its lines and its
-// place in the tree, and the difference between two states, in JSON (UTF-8).
+// The story as the page sees it: every node with its text and the counts of
+// it, its kind (as the step plugin walks the tree, or a section without
+// text), its lines and its place in the tree, and the difference between two
+// states, in JSON (UTF-8).
 #pragma once
 
 #include <map>
@@ -48,7 +49,12 @@ StoryNodes NodesOf(const StoryDocument& document);
 // and true. False, and `nodes` as it was, when more may have changed.
 bool UpdateText(StoryNodes* nodes, const StoryDocument& document, std::string_view path);
 
+// The node with the counts of its text (CountsJson).
 nlohmann::json NodeJson(const StoryNode& node);
+
+// The counts of a text (GBK) as the page shows them:
+// {"characters", "zi", "bytes"} (story/text_counts.h).
+nlohmann::json CountsJson(std::string_view gbk);
 
 // The nodes of `after` that are new or differ from `before`, the paths of
 // `before` that are gone, and the nodes that only moved in the file (a

@@ -21,6 +21,8 @@ constexpr term::Message kMessages[] = {
     {"story_list_draft", "", u8"，有没保存的草稿", ", with a draft of unsaved edits"},
     {"trash_header", "", u8"回收站：", "the trash:"},
     {"trash_row", "id story when", u8"  {id}  {story}（删除于 {when}）", "  {id}  {story} (deleted {when})"},
+    {"replaced_hit", "hit path key line before match after", u8"第 {hit} 处：[{path}] 的{key}，第 {line} 行：{before}「{match}」{after}",
+     "hit {hit}: the {key} of [{path}], line {line}: {before}「{match}」{after}"},
     {"arguments", "op names", u8"veldrin {op} 需要：{names}", "veldrin {op} takes: {names}"},
 };
 

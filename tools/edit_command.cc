@@ -1,13 +1,14 @@
 // veldrin edit: the studio's story edits on the command line, for scripts and
 // for operators who prefer it: every row of the one table of edits
-// (studio/edit_table.h), its arguments in order, saved through the studio's
-// own workspace. The story file changes only in the lines the edit must
+// (studio/edit_table.h), its arguments in order and its options, saved
+// through the studio's own workspace. The story file changes only in the lines the edit must
 // change, the choice labels of the parents' texts following it unless
 // --keep-labels; the file it replaces goes to the backups; its saved routes
 // follow a rename, and with --config so do the groups in play on the story.
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,7 +31,8 @@ struct EditOptions {
   std::string story;   // the file, as given
   std::string config;  // the main configuration file, or empty
   std::string operation;
-  std::vector<std::string> arguments;  // as given
+  std::vector<std::string> arguments;         // in their places, as given
+  std::map<std::string, std::string> options;  // the arguments given as options, by their names ("1": a flag)
   std::string groups = studio::GroupChoiceName(studio::GroupChoice::kFollow);
   std::string lang = "zh";
   bool dry_run = false;
@@ -79,26 +81,66 @@ void ShowChanges(const std::string& before, const std::string& after, std::vecto
   }
 }
 
-// The operation's arguments by the names of its row, in GBK; false (and
-// why, on standard error) when they do not fit it.
-bool ArgumentsOf(const EditOptions& o, const studio::EditOperation& op, studio::EditArguments* out) {
-  std::size_t required = 0;
-  for (const studio::EditArgument& a : op.arguments) required += a.optional ? 0 : 1;
-  if (o.arguments.size() < required || o.arguments.size() > op.arguments.size()) {
-    std::string names;
-    for (const studio::EditArgument& a : op.arguments) names += std::string(" ") + (a.optional ? "[" : "") + a.name + (a.optional ? "]" : "");
-    term::SayError(ChangeText("arguments", LanguageOf(o), {"edit " + o.operation, names}) + "\n");
-    return false;
+// An argument given as an option: "--" and its name with "-" for "_".
+std::string OptionName(const studio::EditArgument& a) {
+  std::string name = std::string("--") + a.name;
+  std::replace(name.begin(), name.end(), '_', '-');
+  return name;
+}
+
+// How the help shows the arguments of a row: "from to [--from-story 故事名]".
+std::string ArgumentNames(const studio::EditOperation& op) {
+  std::string names;
+  for (const studio::EditArgument& a : op.arguments) {
+    std::string shown = a.positional() ? a.name : OptionName(a);
+    if (a.kind == studio::ArgumentKind::kStory) shown += u8" 故事名";
+    if (a.kind == studio::ArgumentKind::kNumbers) shown += " 1,3";
+    names += " " + (a.optional ? "[" + shown + "]" : shown);
   }
-  for (std::size_t i = 0; i < o.arguments.size(); ++i) {
-    std::string gbk;
-    if (!term::GbkFromArgument(o.arguments[i], &gbk)) {
-      term::SayError(studio::Describe({"text_not_gbk", {term::Utf8FromArgument(o.arguments[i])}}, LanguageOf(o)) + "\n");
-      return false;
+  return names;
+}
+
+// The operation's arguments by the names of its row, in GBK: those in their
+// places in order, the others from their options. The status to end with
+// when they do not fit it (and why, on standard error), or 0.
+int ArgumentsOf(const EditOptions& o, const studio::EditOperation& op, studio::EditArguments* out) {
+  std::size_t required = 0, places = 0;
+  std::size_t options = 0;  // the options given that are the row's
+  for (const studio::EditArgument& a : op.arguments) {
+    if (a.positional()) {
+      ++places;
+      required += a.optional ? 0 : 1;
+    } else {
+      options += o.options.count(a.name);
     }
-    (*out)[op.arguments[i].name] = gbk;
   }
-  return true;
+  if (o.arguments.size() < required || o.arguments.size() > places || options != o.options.size()) {
+    term::SayError(ChangeText("arguments", LanguageOf(o), {"edit " + o.operation, ArgumentNames(op)}) + "\n");
+    return kUsageError;
+  }
+  std::size_t place = 0;
+  for (const studio::EditArgument& a : op.arguments) {
+    const std::string* given = a.positional() ? (place < o.arguments.size() ? &o.arguments[place++] : nullptr)
+                                              : (o.options.count(a.name) ? &o.options.at(a.name) : nullptr);
+    if (given == nullptr) continue;
+    std::string gbk;
+    if (!term::GbkFromArgument(*given, &gbk)) {
+      term::SayError(studio::Describe({"text_not_gbk", {term::Utf8FromArgument(*given)}}, LanguageOf(o)) + "\n");
+      return 1;
+    }
+    (*out)[a.name] = gbk;
+  }
+  return 0;
+}
+
+// The hits a replace took, one line each, as the operator finds them.
+void ShowReplaced(const std::vector<studio::TextHit>& hits, term::Language language) {
+  for (const studio::TextHit& h : hits)
+    term::Say(ChangeText("replaced_hit", language,
+                         {std::to_string(h.number), term::ShowGbk(h.section), term::ShowGbk(h.key),
+                          std::to_string(h.line), term::ShowGbk(h.before), term::ShowGbk(h.match),
+                          term::ShowGbk(h.after)}) +
+              "\n");
 }
 
 int Run(EditOptions o) {
@@ -111,7 +153,7 @@ int Run(EditOptions o) {
   };
   const studio::EditOperation& op = *studio::FindEditOperation(o.operation);
   studio::EditArguments arguments;
-  if (!ArgumentsOf(o, op, &arguments)) return kUsageError;
+  if (const int status = ArgumentsOf(o, op, &arguments)) return status;
 
   // The folder the story is saved and backed up in as the studio keeps it:
   // the configuration root with --config, whose groups then follow.
@@ -126,12 +168,21 @@ int Run(EditOptions o) {
   if (const auto* p = std::get_if<studio::Problem>(&opened)) return refuse(*p);
   studio::OpenStory& story = *std::get<studio::OpenStory*>(opened);
   const std::string before = story.history->document().bytes();
-  const studio::EditResult result = op.make(story.history->document(), arguments, o.keep_labels);
+  // Another story named by an argument: a story of the same folder, as its
+  // file holds it.
+  const studio::StoryLookup stories = [&workspace](std::string_view other)
+      -> std::variant<const studio::StoryDocument*, studio::Problem> {
+    const auto found = workspace.Open(other);
+    if (const auto* p = std::get_if<studio::Problem>(&found)) return *p;
+    return &std::get<studio::OpenStory*>(found)->history->document();
+  };
+  const studio::EditResult result = op.make(story.history->document(), arguments, o.keep_labels, stories);
   const studio::GroupChoice choice = *studio::GroupChoiceNamed(o.groups);
   const auto applied = workspace.Apply(story, result, choice);
   if (const auto* p = std::get_if<studio::Problem>(&applied)) return refuse(*p);
 
   const studio::Edit& edit = std::get<studio::Edit>(result);
+  ShowReplaced(edit.replaced, language);
   ShowChanges(before, story.history->document().bytes(), edit.splices, story.history->document().utf8());
   if (!edit.labels.empty()) {
     std::string paths;
@@ -164,10 +215,7 @@ Command AddEditCommand(CLI::App& program) {
   std::vector<std::string> known;
   for (const studio::EditOperation& op : studio::EditOperations()) {
     known.push_back(op.name);
-    operations += std::string("\n  ") + op.name;
-    for (const studio::EditArgument& a : op.arguments)
-      operations += std::string(" ") + (a.optional ? "[" : "") + a.name + (a.optional ? "]" : "");
-    operations += std::string(u8"：") + op.help;
+    operations += std::string("\n  ") + op.name + ArgumentNames(op) + u8"：" + op.help;
   }
   CLI::App* app = program.add_subcommand(
       "edit", u8"改动故事：和工作室里一样的操作，只改需要改的行；原文件留作备份" + operations);
@@ -179,7 +227,20 @@ Command AddEditCommand(CLI::App& program) {
                   u8"follow（默认：跟着走——改名时随节点改，删除时回到开头）或 leave（不动）")
       ->check(CLI::IsMember({studio::GroupChoiceName(studio::GroupChoice::kFollow),
                              studio::GroupChoiceName(studio::GroupChoice::kLeave)}));
-  app->add_flag("--dry-run", options->dry_run, u8"只显示会改哪些行，什么都不写");
+  // The arguments that are options, once each whichever rows take them.
+  for (const studio::EditOperation& op : studio::EditOperations())
+    for (const studio::EditArgument& a : op.arguments) {
+      if (a.positional() || app->get_option_no_throw(OptionName(a)) != nullptr) continue;
+      const std::string name = a.name;
+      if (a.kind == studio::ArgumentKind::kFlag)
+        app->add_flag_callback(OptionName(a), [options, name] { options->options[name] = "1"; },
+                               std::string(u8"见上：") + op.name);
+      else
+        app->add_option_function<std::string>(OptionName(a),
+                                              [options, name](const std::string& v) { options->options[name] = v; },
+                                              std::string(u8"见上：") + op.name);
+    }
+  app->add_flag("--dry-run", options->dry_run, u8"只显示会改哪些行（replace 还列出每一处和它的编号），什么都不写");
   app->add_flag("--keep-labels", options->keep_labels,
                 u8"不改剧情里的选项标签【1】【2】…（默认：移动、交换、插入、补缺口时跟着改上一级节点剧情里的标签）");
   app->add_option("--lang", options->lang, u8"信息的语言：zh 或 en")->check(CLI::IsMember({"zh", "en"}));

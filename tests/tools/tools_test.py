@@ -697,6 +697,91 @@ def routes(args):
             fail("a routes file saved as UTF-8: %r" % (check(),))
 
 
+def copy_replace(args):
+    """veldrin edit copy puts a subtree, as the file holds it and renamed,
+    after the subtree of its new parent, from the same story and from another
+    story of the folder (in the story's own line breaks); replace takes every
+    hit, or the hits chosen by their numbers, which --dry-run lists without
+    writing; a whole word is bounded by punctuation, blanks or the text's
+    ends. Refusals say why, fail and change nothing."""
+    with tempfile.TemporaryDirectory() as work:
+        root = os.path.join(work, "运行目录", "config", "Veldrin")
+        shutil.copytree(os.path.join(args.examples, "config"), os.path.dirname(root))
+        story, river = os.path.join(root, "迷雾森林.ini"), os.path.join(root, "河.ini")
+        with open(river, "wb") as f:  # LF line breaks, and a comment that heads [11]
+            f.write("[1]\n开始=你到了河边。【1】过河\n结束=你过了河。\n\n; 过河的路\n[11]\n剧情=你过了河。\n".encode("gbk"))
+        encoding = "gbk" if args.wine else "utf-8"
+
+        def veldrin(*options):
+            result = subprocess.run(program(args) + ["edit"] + list(options), cwd=root, capture_output=True,
+                                    timeout=120)
+            return (result.returncode, result.stdout.decode(encoding, "replace").replace("\r", ""),
+                    result.stderr.decode(encoding, "replace").replace("\r", ""))
+
+        def read(path=story):
+            with open(path, "rb") as f:
+                return f.read()
+
+        original = read()
+        lines = original.decode("gbk").split("\r\n")
+
+        def text_of(path):
+            return lines[lines.index("[%s]" % path) + 1]
+
+        status, out, err = veldrin("迷雾森林.ini", "copy", "122", "13")
+        copied = ["[13]", text_of("122"), "", "[131]", text_of("1221"), "", "[1311]", text_of("12211")]
+        want = original + ("\r\n" + "\r\n".join(copied) + "\r\n").encode("gbk")
+        if status != 0 or read() != want:
+            fail("copy 122 13: status %d\n%s%s" % (status, out, err))
+        status, out, err = veldrin("迷雾森林.ini", "copy", "11", "14", "--from-story", "河")
+        want += "\r\n; 过河的路\r\n[14]\r\n剧情=你过了河。\r\n".encode("gbk")
+        if status != 0 or read() != want:
+            fail("copy from another story: status %d\n%s%s" % (status, out, err))
+        before = snapshot(root)
+        refusals = [
+            (("copy", "11", "12"), 1, "[12] 已经存在"),
+            (("copy", "11", "111"), 1, "不能把 [11] 移动或复制到它自己下面的 [111]"),
+            (("copy", "11", "10"), 1, "[10] 以 0 结尾：选项只能是 1 到 9"),
+            (("copy", "11", "15", "--from-story", "没有"), 1, "没有故事“没有”"),
+            (("move", "11", "15", "--from-story", "河"), 2, "veldrin edit move 需要： from to"),
+            (("replace", "狼群", "羊群"), 1, "故事的剧情、开始和结束里都没有“狼群”"),
+            # 8 hits of the example, and the copy of [12211]
+            (("replace", "雾", "雪", "--hits", "2,99"), 1, "没有第 99 处：一共只找到 9 处"),
+        ]
+        for options, code, message in refusals:
+            status, out, err = veldrin("迷雾森林.ini", *options)
+            if status != code or message not in err:
+                fail("%s: status %d\n%s%s" % (" ".join(options), status, out, err))
+        if snapshot(root) != before:
+            fail("a refusal changed files")
+
+        status, out, err = veldrin("迷雾森林.ini", "replace", "雾", "雪", "--dry-run")
+        listed = [line for line in out.splitlines() if line.startswith("第 ")]
+        if status != 0 or len(listed) != 9 or listed[2] != "第 3 处：[11] 的剧情，第 6 行：你走进森林，「雾」气越来越浓。前方分出两条…":
+            fail("replace --dry-run: status %d\n%s%s" % (status, out, err))
+        if snapshot(root) != before:
+            fail("replace --dry-run changed files")
+        status, out, err = veldrin("迷雾森林.ini", "replace", "雾", "雪", "--hits", "2,3")
+        text = want.decode("gbk").split("\r\n")
+        for n in (2, 5):  # 结束 and the text of [11]
+            text[n] = text[n].replace("雾", "雪")
+        want = "\r\n".join(text).encode("gbk")
+        if status != 0 or read() != want:
+            fail("replace the hits 2 and 3: status %d\n%s%s" % (status, out, err))
+        status, out, err = veldrin("迷雾森林.ini", "replace", "迷雾", "迷雪")
+        want = want.decode("gbk").replace("迷雾", "迷雪").encode("gbk")
+        if status != 0 or read() != want:
+            fail("replace every hit: status %d\n%s%s" % (status, out, err))
+        # 河 stands after 到 and before 边 and 。: no whole word; 过河 ends the start text.
+        river_before = read(river)
+        status, out, err = veldrin("河.ini", "replace", "河", "江", "--whole-word")
+        if status != 1 or read(river) != river_before:
+            fail("no whole word: status %d\n%s%s" % (status, out, err))
+        status, out, err = veldrin("河.ini", "replace", "过河", "渡河", "--whole-word")
+        if status != 0 or read(river) != river_before.replace("【1】过河".encode("gbk"), "【1】渡河".encode("gbk")):
+            fail("a whole word: status %d\n%s%s" % (status, out, err))
+
+
 def outcomes(args):
     """veldrin outcomes on the bundled example, whose figures were worked out
     by hand as fractions: per run 5/16 wins (12211 with 1/4, 1111111 and
@@ -828,7 +913,7 @@ def main():
         play(args, args.name)
     else:
         {"interrupt": interrupt, "play-script-file": play_script_file, "console": console, "command-line": command_line, "edit": edit, "unreadable": unreadable, "map-errors": map_errors, "check-cli": check_cli, "check-golden": check_golden, "story": story, "fix-encoding": fix_encoding, "map-svg": map_svg,
-         "play-in-place": play_in_place, "outcomes": outcomes, "routes": routes}[args.test](args)
+         "play-in-place": play_in_place, "outcomes": outcomes, "routes": routes, "copy-replace": copy_replace}[args.test](args)
     print("ok")
 
 

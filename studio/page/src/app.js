@@ -2,8 +2,8 @@
 // unsaved marker, the language), the keys, the prompts that keep work (the
 // draft of an earlier run, the file changed on disk), and the wiring of the
 // panels: the map with its search and its odds layer, the node panel with
-// the node's odds, the checks, the playtest, the story's odds, the routes
-// and the groups.
+// the node's odds, the checks, the playtest, the story's odds, the routes,
+// the groups and find-and-replace.
 import { Api, ApiError } from './api.js';
 import { Checks } from './checks.js';
 import { Groups } from './groups.js';
@@ -18,6 +18,7 @@ import { OddsPanel } from './odds_panel.js';
 import { Outcomes } from './outcomes.js';
 import { Playtest } from './playtest.js';
 import { ask } from './prompts.js';
+import { Replace } from './replace.js';
 import { RoutesPanel } from './routes.js';
 import { Search } from './search.js';
 import { Session } from './session.js';
@@ -52,6 +53,9 @@ export class App {
     this.oddsPanel.addEventListener('select', (e) => this.select(e.detail.path, true));
     this.routes.addEventListener('select', (e) => this.select(e.detail.path, true));
     this.playtest.addEventListener('route', () => this.routes.refresh());
+    this.replace = new Replace(this.api);
+    this.replace.addEventListener('select', (e) => this.select(e.detail.path, true));
+    this.replace.addEventListener('open', (e) => this.open(e.detail.story, e.detail.path));
     const select = (e) => this.select(e.detail.path, false);
     this.map.addEventListener('select', select);
     this.outline.addEventListener('select', (e) => this.select(e.detail.path, true));
@@ -122,6 +126,7 @@ export class App {
     this.playtest.attach(session);
     this.outcomes.open(name);
     this.routes.attach(session);
+    this.replace.attach(session);
     session.addEventListener('loaded', () => this.loaded(true));
     session.addEventListener('changed', (e) => this.changed(e.detail));
     session.addEventListener('saved', (e) => this.saved(e.detail.answer));
@@ -331,6 +336,7 @@ export class App {
     this.nodePanel.show(this.selected);
     this.nodePanel.recount();
     this.search.run();
+    this.replace.render();
     this.checks.refresh(this.session.name);
     this.groups.refresh();
     this.oddsPanel.show();

@@ -1,7 +1,7 @@
-// The node panel: the selected node's text and its character count, the
+// The node panel: the selected node's text and its counts, the
 // story's start and ending texts (with the root), the node's children with
-// the gaps among them that the server names, and the tree operations, each
-// one request of the API. Where an operation moved or removed the place of
+// the gaps among them that the server names, and the tree operations (copy
+// and paste among them), each one request of the API. Where an operation moved or removed the place of
 // groups in play, it says which and offers the other way (they follow it:
 // carried along or sent to the start; or they are left where they stand);
 // where it renumbered the choice labels of texts, it says whose. Events:
@@ -10,6 +10,7 @@ import { ApiError } from './api.js';
 import { GroupsNotice } from './groups_notice.js';
 import { t } from './i18n.js';
 import { KeptTexts } from './kept_texts.js';
+import { NodeCopy } from './node_copy.js';
 import { ask, askText } from './prompts.js';
 import { TextField } from './text_field.js';
 
@@ -37,6 +38,12 @@ export class NodePanel extends EventTarget {
     $('add-child').addEventListener('click', () => this.addChild());
     $('move-node').addEventListener('click', () => this.move());
     $('delete-node').addEventListener('click', () => this.remove());
+    this.copied = new NodeCopy($('paste-node'));
+    $('copy-node').addEventListener('click', () => {
+      this.copied.copy(this.session.name, this.path);
+      this.copied.show(this.session.name, this.session.doc.readonly !== null);
+    });
+    $('paste-node').addEventListener('click', () => this.paste());
     $('test-here').addEventListener('click', () => this.emit('playtest', this.path));
     this.rootTextOpen = false;
     $('root-text-open').addEventListener('click', () => {
@@ -97,11 +104,12 @@ export class NodePanel extends EventTarget {
     this.path = path;
     const node = path && doc.node(path);
     $('node-panel').classList.toggle('empty', !node);
-    this.start.bind('start', doc.start || '');
-    this.ending.bind('ending', doc.ending || '');
+    const limit = doc.textLimit;
+    this.start.bind('start', doc.start || '', { ...doc.startCounts, limit });
+    this.ending.bind('ending', doc.ending || '', { ...doc.endingCounts, limit });
     $('story-texts').hidden = !node || node.kind !== 'root';
     if (!node) return;
-    this.text.bind(path, node.text);
+    this.text.bind(path, node.text, { ...node.counts, limit });
     // The root's own text is shown only for an empty choice sent at the
     // start: its box stays folded away until it has a text or is asked for.
     const folded = node.kind === 'root' && !node.text && !this.rootTextOpen;
@@ -118,6 +126,7 @@ export class NodePanel extends EventTarget {
     for (const element of document.querySelectorAll('#node-panel textarea, #node-panel .edits button'))
       element.disabled = readonly;
     $('test-here').disabled = readonly || node.kind === 'no_text';
+    this.copied.show(this.session.name, readonly);
   }
 
   showChildren(node) {
@@ -201,6 +210,13 @@ export class NodePanel extends EventTarget {
     const sure = await ask(t('delete.title', { path }), t('delete.message', { path, count }), [
       { label: t('delete.ok'), value: true, primary: true }, { label: t('button.cancel'), value: false }]);
     if (sure) await this.run('delete', { path, groups: 'follow' }, () => parent);
+  }
+
+  // The copied node (of this story or another) below this one, where the
+  // operator says.
+  async paste() {
+    const args = await this.copied.ask(this.session.name, this.path);
+    if (args) await this.run('copy', args, (a) => a.result && a.result.path);
   }
 
   swap(a, b) {

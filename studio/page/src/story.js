@@ -8,6 +8,7 @@ export class StoryDoc {
     for (const node of json.nodes) this.nodes.set(node.path, node);
     this.readonly = json.readonly;
     this.draft = json.draft;
+    this.textLimit = json.text_limit;  // the most GBK bytes of a text the plugins read whole
     this.takeState(json);
   }
 
@@ -18,6 +19,8 @@ export class StoryDoc {
     this.canRedo = answer.can_redo;
     if (answer.start !== undefined) this.start = answer.start;
     if (answer.ending !== undefined) this.ending = answer.ending;
+    if (answer.start_counts !== undefined) this.startCounts = answer.start_counts;
+    if (answer.ending_counts !== undefined) this.endingCounts = answer.ending_counts;
   }
 
   // Applies an edit's answer; tells whether the tree's shape changed (a node

@@ -2,6 +2,9 @@
 // short pause, when the field loses focus, or before any other change (flush);
 // never while an input method composes. What the server says about the text
 // replaces the field only when no typing of the operator's is on its way.
+// Below it, the counts the server gave for its text (characters, 字 and GBK
+// bytes against the limit), marked as waiting while the field holds typing
+// the server has not counted yet.
 import { t } from './i18n.js';
 
 const kPause = 500;  // ms of quiet typing before the text is sent
@@ -14,6 +17,7 @@ export class TextField {
     this.counter = counter;
     this.send = send;
     this.target = null;
+    this.counts = null;   // {text, characters, zi, bytes, limit}: the server's counts of `text`
     this.known = '';      // the text the server has, or will have once sent
     this.timer = 0;
     this.inflight = 0;
@@ -34,8 +38,10 @@ export class TextField {
     textarea.addEventListener('blur', () => this.flush());
   }
 
-  // Shows `text` of `target`; the typing for the previous target is sent first.
-  bind(target, text) {
+  // Shows `text` of `target` with the server's counts of it ({characters,
+  // zi, bytes, limit}); the typing for the previous target is sent first.
+  bind(target, text, counts) {
+    this.counts = { text, ...counts };
     if (target !== this.target) {
       this.flush();
       this.target = target;
@@ -43,6 +49,7 @@ export class TextField {
     } else {
       this.refresh(text);
     }
+    this.count();
   }
 
   // The server's text, unless the operator's own is on its way.
@@ -102,6 +109,9 @@ export class TextField {
   }
 
   count() {
-    this.counter.textContent = t('count.characters', { n: Array.from(this.textarea.value).length });
+    const c = this.counts;
+    this.counter.textContent = c ? t('count.text', c) : '';
+    this.counter.classList.toggle('waiting', Boolean(c) && this.textarea.value !== c.text);
+    this.counter.classList.toggle('bad', Boolean(c) && c.bytes > c.limit);
   }
 }

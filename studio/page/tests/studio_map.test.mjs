@@ -94,7 +94,9 @@ test('an input method composing: nothing is sent and no key acts until the text 
       return doc.nodes.find((n) => n.path === path).text;
     }, [kStory, node.path]);
     assert.equal(sent, `${node.text}你`);
-    assert.equal(await page.textContent('#node-count'), `${Array.from(node.text).length + 1} 字`);
+    // The server's counts of the committed text, no longer marked as waiting.
+    await page.waitForSelector('#node-count:not(.waiting)');
+    assert.match(await page.textContent('#node-count'), new RegExp(`^${Array.from(node.text).length + 1} 个字符 · `));
     await browser.shot('committed');
   } finally {
     await close(s);
