@@ -292,7 +292,7 @@ std::vector<KeptVersion> StoryFolder::KeptVersions(std::string_view name) const 
 std::variant<std::string, Problem> StoryFolder::ReadKeptVersion(std::string_view name, std::string_view id) const {
   const bool snapshot = id.substr(0, sizeof kSnapshotId - 1) == kSnapshotId;
   const bool backup = id.substr(0, sizeof kBackupId - 1) == kBackupId;
-  const std::string_view stamp = id.substr(snapshot ? sizeof kSnapshotId - 1 : sizeof kBackupId - 1);
+  const std::string_view stamp = id.substr(snapshot ? sizeof kSnapshotId - 1 : backup ? sizeof kBackupId - 1 : id.size());
   const auto order = StampOrder(stamp);
   // A stamp as the files spell it, and no other: "-1" names no file.
   if ((snapshot || backup) && order && StampOf(*order) == stamp) {
