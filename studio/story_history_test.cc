@@ -46,6 +46,8 @@ TEST(DiffText, MarksWholeCharactersThatChanged) {
       {"more taken out than put in", u8"你死了。", u8"你被狼吃了。", {u8"=你", u8"-死", u8"+被狼吃", u8"=了。"}},
       {"changes apart, each what went before what came", u8"一二三四五", u8"一2三4五",
        {u8"=一", u8"-二", u8"+2", u8"=三", u8"-四", u8"+4", u8"=五"}},
+      {"a rewrite, not scattered characters that agree", u8"桥板作响，你走到对岸。", u8"你发现山洞。",
+       {u8"-桥板作响，你走到对岸", u8"+你发现山洞", u8"=。"}},
       {"ASCII among two-byte characters", u8"第1关a", u8"第2关a", {u8"=第", "-1", "+2", u8"=关a"}},
       {"nothing before", "", u8"新的", {u8"+新的"}},
       {"nothing after", u8"旧的", "", {u8"-旧的"}},

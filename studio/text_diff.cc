@@ -83,27 +83,46 @@ std::vector<TextPiece> DiffText(std::string_view before, std::string_view after)
   if (steps.empty() && n + m > 0) steps = std::string(static_cast<std::size_t>(n), '-') + std::string(static_cast<std::size_t>(m), '+');
   steps = std::string(head, '=') + steps + std::string(tail, '=');
 
-  // Runs of one kind; within a change, what went before what came.
-  std::vector<TextPiece> pieces;
-  const auto add = [&pieces](TextPiece::Kind kind, std::string_view bytes) {
-    if (bytes.empty()) return;
-    if (!pieces.empty() && pieces.back().kind == kind) pieces.back().text += bytes;
-    else pieces.push_back({kind, std::string(bytes)});
+  // Runs the texts keep, and the changes between them.
+  struct Run {
+    bool same;
+    std::string deleted, inserted;  // a run kept is in `deleted` (and `inserted`) alike
+    std::size_t deleted_chars = 0, inserted_chars = 0;
   };
+  std::vector<Run> runs;
   std::size_t i = 0, j = 0;  // characters of a and b passed
-  for (std::size_t s = 0; s < steps.size();) {
-    if (steps[s] == '=') {
-      add(TextPiece::kSame, before.substr(a[i].at, a[i].size));
-      ++i, ++j, ++s;
+  for (const char step : steps) {
+    const bool same = step == '=';
+    if (runs.empty() || runs.back().same != same) runs.push_back({same, "", "", 0, 0});
+    Run& run = runs.back();
+    if (step != '+') run.deleted += before.substr(a[i].at, a[i].size), ++run.deleted_chars, ++i;
+    if (step != '-') run.inserted += after.substr(b[j].at, b[j].size), ++run.inserted_chars, ++j;
+  }
+  // A run kept between two changes that is shorter than each of them is
+  // part of one change: a text rewritten reads as one change, not as
+  // scattered characters that happen to agree.
+  for (std::size_t k = 1; k + 1 < runs.size();) {
+    const Run &left = runs[k - 1], &kept = runs[k], &right = runs[k + 1];
+    const std::size_t length = kept.deleted_chars;
+    if (!kept.same || length >= std::max(left.deleted_chars, left.inserted_chars) ||
+        length >= std::max(right.deleted_chars, right.inserted_chars)) {
+      ++k;
       continue;
     }
-    std::string deleted, inserted;
-    for (; s < steps.size() && steps[s] != '='; ++s) {
-      if (steps[s] == '-') deleted += before.substr(a[i].at, a[i].size), ++i;
-      else inserted += after.substr(b[j].at, b[j].size), ++j;
+    Run joined{false, left.deleted + kept.deleted + right.deleted, left.inserted + kept.inserted + right.inserted,
+               left.deleted_chars + length + right.deleted_chars, left.inserted_chars + length + right.inserted_chars};
+    runs.erase(runs.begin() + static_cast<long>(k), runs.begin() + static_cast<long>(k) + 2);
+    runs[k - 1] = std::move(joined);
+    k = 1;  // the joined change may now swallow a run next to it
+  }
+  std::vector<TextPiece> pieces;
+  for (const Run& run : runs) {
+    if (run.same) {
+      pieces.push_back({TextPiece::kSame, run.deleted});
+      continue;
     }
-    add(TextPiece::kDeleted, deleted);
-    add(TextPiece::kInserted, inserted);
+    if (!run.deleted.empty()) pieces.push_back({TextPiece::kDeleted, run.deleted});
+    if (!run.inserted.empty()) pieces.push_back({TextPiece::kInserted, run.inserted});
   }
   return pieces;
 }

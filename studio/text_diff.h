@@ -18,10 +18,13 @@ struct TextPiece {
 
 // The pieces that turn `before` into `after`: the characters both keep, and
 // between them what went and what came, the deleted piece before the
-// inserted one; adjacent pieces are of different kinds, and none is empty.
+// inserted one; no two pieces kept are adjacent, and none is empty.
 // The fewest characters deleted and inserted (Myers' algorithm), up to
 // kMostEditsShown of them; a pair of texts further apart is shown as their
-// common beginning and end with everything between them replaced.
+// common beginning and end with everything between them replaced. Kept
+// characters between two changes, fewer than each change deletes or
+// inserts, are shown as part of one change: a rewritten text reads as
+// rewritten, not as scattered characters that happen to agree.
 std::vector<TextPiece> DiffText(std::string_view before, std::string_view after);
 
 constexpr int kMostEditsShown = 1000;
