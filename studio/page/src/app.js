@@ -1,11 +1,12 @@
 // The page's shell: the story chooser and toolbar (save, undo, redo, the
 // unsaved marker, the language), the keys, the prompts that keep work (the
 // draft of an earlier run, the file changed on disk), and the wiring of the
-// panels: the map with its search, the node panel, the checks, the playtest
-// and the groups.
+// panels: the map with its search, the node panel, the checks, the playtest,
+// the groups and the history.
 import { Api, ApiError } from './api.js';
 import { Checks } from './checks.js';
 import { Groups } from './groups.js';
+import { History } from './history.js';
 import { Library } from './library.js';
 import { applyTexts, language, setLanguage, t } from './i18n.js';
 import { MapView } from './map_view.js';
@@ -36,6 +37,8 @@ export class App {
     });
     // A change of the main configuration file is checked at once.
     this.groups.addEventListener('changed', () => { if (this.session) this.checks.refresh(this.session.name); });
+    this.history = new History(this.api, (e) => this.report(e));
+    this.history.addEventListener('select', (e) => this.select(e.detail.path, true));
     this.nodePanel = new NodePanel((e) => this.report(e));
     this.playtest = new Playtest(this.api, (e) => this.report(e));
     const select = (e) => this.select(e.detail.path, false);
@@ -106,12 +109,14 @@ export class App {
     this.session = session;
     this.nodePanel.attach(session);
     this.playtest.attach(session);
+    this.history.attach(session);
     session.addEventListener('loaded', () => this.loaded(true));
     session.addEventListener('changed', (e) => this.changed(e.detail));
     session.addEventListener('saved', (e) => this.saved(e.detail.answer));
     this.loaded(false);
     this.select(session.doc.nodes.has(node) ? node : session.doc.roots()[0], Boolean(node));
     this.groups.refresh(name);
+    if (this.history.visible()) this.history.refresh();
     if (session.doc.draft) await this.offerDraft(session.doc.draft);
     const banner = $('drafts');
     for (const link of banner.querySelectorAll('a')) if (link.textContent === name && !session.doc.draft) link.remove();
@@ -249,6 +254,7 @@ export class App {
       tab.setAttribute('aria-selected', String(on));
       $(`${tab.dataset.tab}-panel`).hidden = !on;
     }
+    if (name === 'history') this.history.refresh();
   }
 
   report(e) {
@@ -311,5 +317,6 @@ export class App {
     this.search.run();
     this.checks.refresh(this.session.name);
     this.groups.refresh();
+    if (this.history.visible()) this.history.refresh();
   }
 }
