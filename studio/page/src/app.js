@@ -226,7 +226,8 @@ export class App {
     try {
       const disk = await this.api.get('/api/disk', { name: this.session.name });
       const list = (key) => (disk[key].length ? `\n${t(`conflict.${key}`)}${disk[key].map((p) => `[${p}]`).join(' ')}` : '');
-      differs = list('added') + list('removed') + list('changed');
+      differs = list('added') + list('removed') + list('changed') +
+        (disk.moved.length ? `\n${t('conflict.moved')}${disk.moved.map((m) => `[${m.a}] → [${m.b}]`).join(' ')}` : '');
     } catch (e) {
       differs = `\n${e.message}`;
     }

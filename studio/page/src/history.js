@@ -90,8 +90,14 @@ export class History extends EventTarget {
     const actions = [button(t('history.compare_with'), () => this.compare(version.id, kDocument),
                             version.id === kDocument)];
     if (version.id !== kDocument) actions.push(button(t('history.restore'), () => this.restore(version)));
-    row.append(cell(t(`history.kind.${version.kind}`, { name: version.name })), cell(version.made_at || ''),
-               cell(t('history.size', { size: version.size })), cell(...actions));
+    const name = cell(t(`history.kind.${version.kind}`, { name: version.name }));
+    if (version.made_at) {
+      const time = document.createElement('div');
+      time.className = 'quiet';
+      time.textContent = version.made_at;
+      name.append(time);
+    }
+    row.append(name, cell(t('history.size', { size: version.size })), cell(...actions));
     return row;
   }
 

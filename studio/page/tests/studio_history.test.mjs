@@ -31,7 +31,7 @@ test('a snapshot made and compared, a node restored, the whole snapshot restored
     await page.click('#prompt button.primary');
     const snapshot = '#history-versions tr[data-version^="snapshot:"]';
     await page.waitForSelector(snapshot);
-    assert.equal(await page.textContent(`${snapshot} td:first-child`), '快照“第三章之前”');
+    assert.match(await page.textContent(`${snapshot} td:first-child`), /^快照“第三章之前”\d{4}-\d\d-\d\d \d\d:\d\d:\d\d$/);
     await browser.shot('snapshot-made');
 
     await page.click('[data-tab=node]');
