@@ -100,6 +100,7 @@ PathRules DiffRules(const StoryNodes& a, const StoryDiff& diff, bool removed_to_
       rules.push_back({path, store::kRootSection, true});
       elsewhere.insert(story::NodeKey(path));
     }
+  if (elsewhere.empty()) return rules;
   std::unordered_set<std::string> gone(diff.removed.begin(), diff.removed.end());
   for (const StoryDiff::Pair& m : diff.moved) gone.insert(m.a);
   for (const auto& [path, node] : a) {

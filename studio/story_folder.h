@@ -122,11 +122,11 @@ class StoryFolder {
   // The files of a story's kind of version (its folder of .studio and the
   // suffix of its files), oldest first: by their time stamp and number.
   using Stamped = std::vector<std::pair<std::pair<std::string, long>, std::filesystem::path>>;
-  Stamped StampedFiles(std::string_view folder, std::string_view name, std::string_view suffix) const;
+  Stamped StampedFiles(std::string_view kind, std::string_view name, std::string_view suffix) const;
   // The file for a new one, numbered after the last of the same second so
   // that their order is the order they were made in even after the oldest
   // are gone.
-  std::string NewStampedFile(std::string_view folder, std::string_view name, std::string_view suffix,
+  std::string NewStampedFile(std::string_view kind, std::string_view name, std::string_view suffix,
                              std::string* stamp) const;
 
   StoryFolder() = default;

@@ -638,6 +638,8 @@ def codes(args):
                 "/api/reload": {"story": STORY},
                 "/api/draft": {"story": STORY, "action": "discard"},
                 "/api/play/start": {"story": STORY},
+                "/api/history/snapshot": {"story": STORY, "name": "第三章之前"},
+                "/api/history/restore": {"story": STORY, "revision": revision, "version": "disk"},
             }
             for path, body in posts.items():
                 for fault, changed, status, code in [
@@ -655,8 +657,8 @@ def codes(args):
                         if answer.json()["error"] != {"code": "bad_field",
                                                       "message": "请求缺少“revision”，或者它的类型不对"}:
                             fail("%s: revision %r: %r" % (path, bad, answer.body))
-            for path in ("/api/story", "/api/check"):
-                expect_status(path + ": unknown story", studio.request("GET", path + "?name=x"), 404)
+            for path in ("/api/story", "/api/check", "/api/history", "/api/history/compare?a=disk&b=document"):
+                expect_status(path + ": unknown story", studio.request("GET", path + ("&" if "?" in path else "?") + "name=x"), 404)
                 missing = studio.request("GET", path)
                 expect_status(path + ": no name", missing, 400)
                 if missing.json()["error"]["code"] != "bad_field":
