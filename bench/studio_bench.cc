@@ -2,7 +2,8 @@
 // parsing the file, and the document with every node as the page asks for
 // it); one text edited and saved (the edit with its draft, then the save: a
 // backup of the old file and the new one, both flushed to disk); a choice
-// added, undone and saved; the live checks.
+// added, undone and saved; the live checks; two versions compared as the
+// history panel asks.
 // STORE_BENCH_DIR names the directory of the run directory (made when
 // missing); without it a temporary directory is used.
 #include <benchmark/benchmark.h>
@@ -17,6 +18,7 @@
 #include "bench/store_bench_files.h"
 #include "studio/api.h"
 #include "studio/story_document.h"
+#include "studio/story_edits.h"
 
 namespace {
 
@@ -117,6 +119,43 @@ void BM_Check(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Check)->Unit(benchmark::kMillisecond);
+
+// The version the history panel compares the document with: [12…] and
+// [13…] swapped (every text names its node's path, so each of their 6,666
+// nodes moved for its own text), and of the other texts one in `every`
+// changed by a word.
+std::string EditedVersion(long every) {
+  const std::string bytes = store_bench::StoryBytes(kNodes);
+  std::string out = bytes;
+  studio::ApplySplices(&out, std::get<studio::Edit>(studio::Swap(studio::StoryDocument(bytes), "12", "13")).splices);
+  const std::string way = "\xD5\xD2\xC2\xB7", lost = "\xC3\xD4\xC2\xB7";  // 找路, 迷路
+  long n = 0;
+  for (std::size_t at = out.find(way); at != std::string::npos; at = out.find(way, at + way.size()))
+    if (++n % every == 0) out.replace(at, way.size(), lost);
+  return out;
+}
+
+// GET /api/history/compare of the file on disk (the edited version) and the
+// document (the story as it was opened): both parsed, compared node by node
+// with the changed characters of each text, and the answer's JSON.
+void BM_CompareVersions(benchmark::State& state) {
+  const RunDirectory& files = Files();
+  const std::string story = files.Root() + "/\xE5\x8E\x86\xE5\x8F\xB2.ini";  // 历史.ini
+  const char* name = "\xE5\x8E\x86\xE5\x8F\xB2";
+  store_bench::WriteFile(story, store_bench::StoryBytes(kNodes));
+  studio::Api api(files.dir);
+  api.Handle({"GET", "/api/story", {{"name", name}}, ""});
+  store_bench::WriteFile(story, EditedVersion(state.range(0)));
+  std::size_t answer = 0;
+  for (auto _ : state) {
+    const studio::ApiResponse r = api.Handle({"GET", "/api/history/compare", {{"name", name}, {"a", "document"}, {"b", "disk"}}, ""});
+    if (r.status != 200) state.SkipWithError(r.body.c_str());
+    answer = r.body.size();
+  }
+  state.counters["answer_bytes"] = static_cast<double>(answer);
+}
+// One text in fifty changed, and every text changed.
+BENCHMARK(BM_CompareVersions)->Arg(50)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -35,7 +35,8 @@ constexpr Route kRoutes[] = {
     {"GET", "/api/stories"}, {"GET", "/api/story"},  {"GET", "/api/check"},         {"GET", "/api/groups"},
     {"POST", "/api/edit"},   {"POST", "/api/undo"},  {"POST", "/api/redo"},         {"POST", "/api/save"},
     {"POST", "/api/reload"}, {"POST", "/api/draft"}, {"POST", "/api/admins"},       {"POST", "/api/groups/reset"},
-    {"POST", "/api/groups/stop"},
+    {"POST", "/api/groups/stop"}, {"GET", "/api/history"}, {"POST", "/api/history/snapshot"},
+    {"POST", "/api/history/restore"},
 };
 
 // [1] with two choices, the second with a child; a group stands on 121.

@@ -7,11 +7,13 @@
 #include "store/game_names.h"
 #include "studio/api_call.h"
 #include "studio/edit_table.h"
+#include "studio/history_json.h"
 #include "studio/library_table.h"
 #include "studio/saved_routes.h"
 #include "studio/story_diff.h"
 #include "studio/story_json.h"
 #include "studio/text_search.h"
+#include "studio/version_edits.h"
 #include "studio/workspace.h"
 #include "story/check.h"
 #include "story/outcomes_report.h"
@@ -268,7 +270,67 @@ json DiskRequest(ApiState& state, const ApiCall& call) {
     for (const std::string& p : gbk) out.push_back(Utf8(p));
     return out;
   };
-  return {{"added", paths(diff.added)}, {"removed", paths(diff.removed)}, {"changed", paths(diff.changed)}};
+  json changed = json::array(), moved = json::array();
+  for (const StoryDiff::Pair& c : diff.changed) changed.push_back(Utf8(c.b));
+  for (const StoryDiff::Pair& m : diff.moved) moved.push_back({{"a", Utf8(m.a)}, {"b", Utf8(m.b)}});
+  return {{"added", paths(diff.added)}, {"removed", paths(diff.removed)}, {"changed", changed}, {"moved", moved}};
+}
+
+json VersionsJson(ApiState& state, const OpenStory& story) {
+  json versions = json::array();
+  for (const StoryVersion& v : Versions(state.workspace, story)) versions.push_back(VersionJson(v));
+  return versions;
+}
+
+// The story's bytes as the version named by the field `field` holds them.
+std::string VersionOf(ApiState& state, const ApiCall& call, const OpenStory& story, const char* field) {
+  auto bytes = VersionBytes(state.workspace, story, call.Field(field));
+  if (const Problem* p = std::get_if<Problem>(&bytes)) call.Fail(*p);
+  return std::move(std::get<std::string>(bytes));
+}
+
+json HistoryRequest(ApiState& state, const ApiCall& call) {
+  return {{"versions", VersionsJson(state, Story(state, call, "name"))}};
+}
+
+json SnapshotRequest(ApiState& state, const ApiCall& call) {
+  OpenStory& story = Story(state, call, "story");
+  const auto made = MakeSnapshot(state.workspace, story, call.GbkField("name"),
+                                 call.Has("version") ? call.Field("version") : kDocumentVersion);
+  if (const Problem* p = std::get_if<Problem>(&made)) call.Fail(*p);
+  const KeptVersion& v = std::get<KeptVersion>(made);
+  return {{"snapshot", VersionJson({v.id, "snapshot", v.name, v.made_at, v.size})},
+          {"versions", VersionsJson(state, story)}};
+}
+
+json CompareRequest(ApiState& state, const ApiCall& call) {
+  OpenStory& story = Story(state, call, "name");
+  const StoryDocument a(VersionOf(state, call, story, "a")), b(VersionOf(state, call, story, "b"));
+  json out = ComparisonJson(CompareVersions(a, b));
+  out["a"] = call.Field("a");
+  out["b"] = call.Field("b");
+  return out;
+}
+
+// A version, or one node or subtree of it, brought back into the document
+// as one edit.
+json RestoreRequest(ApiState& state, const ApiCall& call) {
+  OpenStory& story = StoryAtRevision(state, call);
+  const StoryDocument version(VersionOf(state, call, story, "version"));
+  const GroupChoice choice = GroupChoiceOf(call);
+  const StoryDocument& now = story.history->document();
+  const EditResult result = call.Has("path") ? RestoreNode(now, version, call.GbkField("path"), call.Flag("subtree"))
+                                             : RestoreVersion(now, version);
+  StoryNodes before = TakeNodes(state, story);
+  auto applied = state.workspace.Apply(story, result, choice);
+  if (const Problem* p = std::get_if<Problem>(&applied)) call.Fail(*p);
+  json out = Changed(state, story, before);
+  const Edit& edit = std::get<Edit>(result);
+  out["result"] = edit.result_path.empty() ? json::object() : json{{"path", Utf8(edit.result_path)}};
+  out["groups"] = GroupMovesJson(std::get<std::vector<GroupMove>>(applied));
+  out["group_choice"] = GroupChoiceName(choice);
+  out["group_effect"] = "restored";
+  return out;
 }
 
 json ReloadRequest(ApiState& state, const ApiCall& call) {
@@ -646,6 +708,10 @@ Api::Api(std::string run_dir) : state_(std::make_unique<ApiState>(std::move(run_
   route("POST", "/api/save", SaveRequest);
   route("POST", "/api/reload", ReloadRequest);
   route("POST", "/api/draft", DraftRequest);
+  route("GET", "/api/history", HistoryRequest);
+  route("GET", "/api/history/compare", CompareRequest);
+  route("POST", "/api/history/snapshot", SnapshotRequest);
+  route("POST", "/api/history/restore", RestoreRequest);
   route("POST", "/api/admins", AdminsRequest);
   route("POST", "/api/groups/reset", [](ApiState& s, const ApiCall& c) { return GroupRequest(s, c, false); });
   route("POST", "/api/groups/stop", [](ApiState& s, const ApiCall& c) { return GroupRequest(s, c, true); });

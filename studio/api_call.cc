@@ -17,7 +17,7 @@ int StatusOf(const std::string& code) {
       {"bad_story_name", 400}, {"main_config_not_story", 400}, {"outside_root", 400},
       {"bad_group", 400},      {"bad_line", 400},        {"not_a_file", 400},    {"not_found", 404},
       {"no_such_story", 404},  {"no_such_node", 404},    {"file_missing", 404},  {"unknown_session", 404}, {"no_such_route", 404}, {"playtest_outdated", 409},
-      {"bad_method", 405},     {"stale", 409},           {"groups_choice_stale", 409}, {"story_exists", 409}, {"story_unsaved", 409}, {"not_in_trash", 404},           {"changed_on_disk", 409}, {"draft_pending", 409},
+      {"bad_method", 405},     {"stale", 409},           {"groups_choice_stale", 409}, {"story_exists", 409}, {"story_unsaved", 409}, {"not_in_trash", 404}, {"no_such_version", 404}, {"bad_snapshot_name", 400},           {"changed_on_disk", 409}, {"draft_pending", 409},
       {"write_failed", 500},   {"read_failed", 500},     {"playtest_failed", 500}, {"internal", 500},
   };
   const auto found = statuses.find(code);

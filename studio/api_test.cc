@@ -845,5 +845,125 @@ TEST_F(ApiTest, LinksStayLinksAndLeadNowhereOutside) {
   EXPECT_EQ(json::parse(refused.body)["error"]["code"], "outside_root") << refused.body;
 }
 
+// A GET with its own query.
+json Get(Api& api, const std::string& path, const std::map<std::string, std::string>& query, int want = 200) {
+  const ApiResponse response = api.Handle({"GET", path, query, ""});
+  EXPECT_EQ(response.status, want) << path << " -> " << response.body;
+  return json::parse(response.body);
+}
+
+std::vector<std::string> Ids(const json& versions) {
+  std::vector<std::string> ids;
+  for (const json& v : versions) ids.push_back(v["id"]);
+  return ids;
+}
+
+// Snapshots are named versions that no save prunes, and a rename of the
+// story takes them along; their file holds the story's bytes as they were.
+TEST_F(ApiTest, SnapshotsOutliveThePruningAndARename) {
+  json history = Get(*api_, "/api/history", {{"name", u8"森林"}});
+  EXPECT_EQ(Ids(history["versions"]), (std::vector<std::string>{"document", "disk"}));
+  EXPECT_EQ(history["versions"][1]["size"], kStory.size());
+  Edit({{"op", "set_text"}, {"path", "12"}, {"text", u8"没保存的"}});
+  const json made = Call("POST", "/api/history/snapshot", {{"story", u8"森林"}, {"name", u8"第三章之前"}});
+  const std::string id = made["snapshot"]["id"];
+  EXPECT_EQ(id.substr(0, 9), "snapshot:");
+  EXPECT_EQ(made["snapshot"]["name"], u8"第三章之前");
+  // The document as it stands, unsaved edit and all, behind its name in hex.
+  std::string hex;
+  for (unsigned char c : Gbk(u8"第三章之前")) hex += "0123456789abcdef"[c >> 4], hex += "0123456789abcdef"[c & 15];
+  const fs::path file = root_ / ".studio" / "snapshots" / (u8"森林." + id.substr(9) + ".snap");
+  std::string edited = kStory;
+  edited.replace(edited.find(Gbk(u8"你停下了。")), Gbk(u8"你停下了。").size(), Gbk(u8"没保存的"));
+  const std::string snapshot = ReadAll(file);
+  EXPECT_EQ(snapshot, "veldrin snapshot 1\nname " + hex + "\n\n" + edited);
+
+  for (int i = 0; i < 12; ++i) {
+    Edit({{"op", "set_text"}, {"path", "12"}, {"text", "v" + std::to_string(i)}});
+    Save();
+  }
+  history = Get(*api_, "/api/history", {{"name", u8"森林"}});
+  ASSERT_EQ(history["versions"].size(), 13u) << history.dump();  // document, disk, ten backups, the snapshot
+  int snapshots = 0;
+  for (const json& v : history["versions"]) snapshots += v["kind"] == "snapshot";
+  EXPECT_EQ(snapshots, 1);
+  // Newest first: the snapshot was made before every backup.
+  EXPECT_EQ(history["versions"].back()["id"], id);
+  const json same = Get(*api_, "/api/history/compare", {{"name", u8"森林"}, {"a", id}, {"b", "document"}});
+  ASSERT_EQ(same["changed"].size(), 1u) << same.dump();
+  EXPECT_EQ(same["changed"][0]["text"], json::array({json::array({"-", u8"没保存的"}), json::array({"+", "v11"})}));
+
+  const json renamed = Call("POST", "/api/library", {{"op", "rename"}, {"story", u8"森林"}, {"to", u8"山林"}});
+  EXPECT_FALSE(renamed.contains("error")) << renamed.dump();
+  const json moved = Get(*api_, "/api/history", {{"name", u8"山林"}});
+  EXPECT_EQ(Ids(moved["versions"]), Ids(history["versions"]));
+  EXPECT_EQ(ReadAll(root_ / ".studio" / "snapshots" / (u8"山林." + id.substr(9) + ".snap")), snapshot);
+  EXPECT_FALSE(fs::exists(file));
+  const json kept = Get(*api_, "/api/history/compare", {{"name", u8"山林"}, {"a", id}, {"b", "disk"}});
+  EXPECT_EQ(kept["changed"], same["changed"]);
+
+  for (const char* name : {"", "a\nb"})
+    EXPECT_EQ(Call("POST", "/api/history/snapshot", {{"story", u8"山林"}, {"name", name}}, 400)["error"]["code"],
+              "bad_snapshot_name");
+  for (const char* unknown : {"backup:20261212-140311", "snapshot:x", "snapshot:" , "draft"})
+    EXPECT_EQ(Get(*api_, "/api/history/compare", {{"name", u8"山林"}, {"a", unknown}, {"b", "disk"}}, 404)["error"]["code"],
+              "no_such_version");
+}
+
+// A snapshot restored whole is one edit: undone in one step, saved as the
+// snapshot's bytes, the groups on its moved nodes carried back and those on
+// a node it lacks sent to the start. A subtree comes back where its node
+// stands now.
+TEST_F(ApiTest, AVersionOrASubtreeRestoredIsAnEditThatCarriesTheGroups) {
+  const json made = Call("POST", "/api/history/snapshot", {{"story", u8"森林"}, {"name", u8"原来的"}});
+  const std::string snapshot = made["snapshot"]["id"];
+  Edit({{"op", "move"}, {"from", "11"}, {"to", "13"}});
+  Edit({{"op", "add_child"}, {"path", "12"}, {"text", u8"新的一段"}});
+  Save();
+  ASSERT_EQ(Progress("10001"), "131");
+  std::ofstream(Config(), std::ios::binary | std::ios::app) << Gbk(u8"[10003]\r\n进行的游戏=森林\r\n进度=121\r\n");
+
+  const json compared = Get(*api_, "/api/history/compare", {{"name", u8"森林"}, {"a", snapshot}, {"b", "document"}});
+  EXPECT_EQ(compared["moved"], json::array({{{"a", "11"}, {"b", "13"}, {"nodes", 2}, {"text", u8"你走进森林。【1】左"}}}));
+  EXPECT_EQ(compared["added"], json::array({{{"path", "121"}, {"text", u8"新的一段"}}}));
+  EXPECT_EQ(compared["start"], json::array({json::array({"=", u8"你醒了。【"}), json::array({"-", "1"}),
+                                            json::array({"+", "3"}), json::array({"=", u8"】走【2】停"})}));
+
+  const auto restore = [&](json body, int want = 200) {
+    body["story"] = u8"森林";
+    body["revision"] = Call("GET", "/api/story")["revision"];
+    return Call("POST", "/api/history/restore", body, want);
+  };
+  const json restored = restore({{"version", snapshot}});
+  EXPECT_EQ(restored["groups"], json::array({{{"group", "10001"}, {"progress", "131"}, {"becomes", "111"}},
+                                             {{"group", "10003"}, {"progress", "121"}, {"becomes", "1"}}}));
+  EXPECT_EQ(restored["group_effect"], "restored");
+  EXPECT_TRUE(Get(*api_, "/api/history/compare", {{"name", u8"森林"}, {"a", snapshot}, {"b", "document"}})["same"]);
+  Call("POST", "/api/undo", {{"story", u8"森林"}, {"revision", restored["revision"]}});
+  EXPECT_TRUE(Get(*api_, "/api/history/compare", {{"name", u8"森林"}, {"a", "disk"}, {"b", "document"}})["same"]);
+  Call("POST", "/api/redo", {{"story", u8"森林"}, {"revision", restored["revision"].get<int>() + 1}});
+  Save();
+  EXPECT_EQ(ReadAll(Story()), kStory);
+  EXPECT_EQ(Progress("10001"), "111");
+  EXPECT_EQ(Progress("10002"), "12");
+  EXPECT_EQ(Progress("10003"), "1");
+
+  // [11] moved to [14] and a text changed below it: its subtree from the
+  // file comes back at [14], and the group below it stays there.
+  Edit({{"op", "move"}, {"from", "11"}, {"to", "14"}});
+  Edit({{"op", "set_text"}, {"path", "141"}, {"text", u8"变了"}});
+  const json subtree = restore({{"version", "disk"}, {"path", "11"}, {"subtree", true}});
+  EXPECT_EQ(subtree["result"]["path"], "14");
+  EXPECT_EQ(subtree["groups"], json::array());
+  EXPECT_EQ(restore({{"version", "disk"}, {"path", "1"}, {"subtree", true}}, 422)["error"]["code"], "root_subtree");
+  EXPECT_EQ(restore({{"version", "disk"}, {"path", "19"}}, 404)["error"]["code"], "no_such_node");
+  Save();
+  EXPECT_EQ(ReadAll(Story()), Gbk(u8"[1]\r\n开始=你醒了。【4】走【2】停\r\n结束=出来了。\r\n\r\n"
+                                  u8"[14]\r\n剧情=你走进森林。【1】左\r\n\r\n"
+                                  u8"[141]\r\n剧情=出来了。\r\n\r\n"
+                                  u8"[12]\r\n剧情=你停下了。\r\n"));
+  EXPECT_EQ(Progress("10001"), "141");
+}
+
 }  // namespace
 }  // namespace studio

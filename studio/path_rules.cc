@@ -14,12 +14,13 @@ bool IsPathPrefix(std::string_view prefix, std::string_view path) {
 }
 
 std::string MapPath(const PathRules& rules, std::string_view path) {
-  for (const PathRule& rule : rules) {
-    if (!IsPathPrefix(rule.from, path)) continue;
-    if (rule.whole) return rule.to;
-    return rule.to + std::string(path.substr(rule.from.size()));
-  }
-  return std::string(path);
+  const PathRule* decides = nullptr;
+  for (const PathRule& rule : rules)
+    if (IsPathPrefix(rule.from, path) && (decides == nullptr || rule.from.size() > decides->from.size()))
+      decides = &rule;
+  if (decides == nullptr) return std::string(path);
+  if (decides->whole) return decides->to;
+  return decides->to + std::string(path.substr(decides->from.size()));
 }
 
 PathRules InvertRules(const PathRules& rules) {

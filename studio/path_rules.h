@@ -1,8 +1,10 @@
 // How the paths of groups in play follow an edit of their story. A rule
 // rewrites every path that begins with `from` (character by character) to
 // begin with `to`; a `whole` rule makes such a path `to` itself (a group sent
-// back to the start). The rules of one edit apply together: the first rule
-// whose `from` begins a path decides, and their `from`s never overlap.
+// back to the start). The rules of one edit apply together: of the rules
+// whose `from` begins a path, the one with the longest `from` decides (a
+// node that stays where it is below one that moves has a rule of its own),
+// and no two rules have the same `from`.
 #pragma once
 
 #include <string>
@@ -22,7 +24,7 @@ using PathRules = std::vector<PathRule>;
 // without regard to case.
 bool IsPathPrefix(std::string_view prefix, std::string_view path);
 
-// `path` after the rules; unchanged when none applies.
+// `path` after the rule that decides; unchanged when none applies.
 std::string MapPath(const PathRules& rules, std::string_view path);
 
 // The rules that take every renamed path back; whole rules have no way back

@@ -460,4 +460,10 @@ EditResult FollowLabels(const StoryDocument& story, EditResult result) {
   return result;
 }
 
+std::size_t NewChildOffset(const StoryDocument& story, std::string_view parent, std::string* break_before) {
+  const std::size_t at = AfterSubtree(story, parent);
+  *break_before = BreakBefore(story, at);
+  return at;
+}
+
 }  // namespace studio

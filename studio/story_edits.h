@@ -121,4 +121,9 @@ std::vector<char> Gaps(const std::function<bool(char)>& taken);
 // points at the label (W150) and the unlabelled child (W151).
 EditResult FollowLabels(const StoryDocument& story, EditResult edit);
 
+// Where add_child puts a new child of `parent` in the file (after the
+// parent's subtree), and what must come before it there: a line break when
+// the file's last line has none.
+std::size_t NewChildOffset(const StoryDocument& story, std::string_view parent, std::string* break_before);
+
 }  // namespace studio

@@ -26,6 +26,14 @@ namespace fs = std::filesystem;
 
 constexpr char kStudioFolder[] = ".studio";
 constexpr char kDraftMagic[] = "veldrin draft 1";
+constexpr char kSnapshotMagic[] = "veldrin snapshot 1";
+constexpr char kBackups[] = "backups";
+constexpr char kSnapshots[] = "snapshots";
+constexpr char kBackupSuffix[] = ".bak";
+constexpr char kSnapshotSuffix[] = ".snap";
+// A kept version's id: its kind and its file's stamp.
+constexpr char kBackupId[] = "backup:";
+constexpr char kSnapshotId[] = "snapshot:";
 
 std::string Text(const text::Text& t) { return std::string(t.data(), t.size()); }
 
@@ -46,14 +54,40 @@ bool AllDigits(std::string_view v) {
   return !v.empty() && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// When a backup was made, in the order of the saves: its time stamp
-// (20261212-140311) and its number within that second (1 for none, "-2"…);
-// nothing for a file that is no backup.
-std::optional<std::pair<std::string, long>> BackupOrder(std::string_view v) {
+// When a kept version was made, in the order they were made in: its time
+// stamp (20261212-140311) and its number within that second (1 for none,
+// "-2"…); nothing for a file that is none.
+std::optional<std::pair<std::string, long>> StampOrder(std::string_view v) {
   if (v.size() < 15 || v[8] != '-' || !AllDigits(v.substr(0, 8)) || !AllDigits(v.substr(9, 6))) return std::nullopt;
   if (v.size() == 15) return std::make_pair(std::string(v), 1L);
   if (v[15] != '-' || !AllDigits(v.substr(16)) || v.size() > 16 + 9) return std::nullopt;
   return std::make_pair(std::string(v.substr(0, 15)), std::stol(std::string(v.substr(16))));
+}
+
+// A time stamp and its number as a file of the studio spells them
+// (20261212-140311, 20261212-140311-2).
+std::string StampOf(const std::pair<std::string, long>& order) {
+  return order.first + (order.second > 1 ? "-" + std::to_string(order.second) : "");
+}
+
+// The time of a stamp as the operator reads it: 2026-12-12 14:03:11.
+std::string TimeOfStamp(std::string_view s) {
+  return std::string(s.substr(0, 4)) + "-" + std::string(s.substr(4, 2)) + "-" + std::string(s.substr(6, 2)) + " " +
+         std::string(s.substr(9, 2)) + ":" + std::string(s.substr(11, 2)) + ":" + std::string(s.substr(13, 2));
+}
+
+// "veldrin snapshot 1\nname <hex>\n\n" and the story's bytes.
+std::string SnapshotFile(std::string_view label, std::string_view bytes) {
+  return std::string(kSnapshotMagic) + "\nname " + HexField(label) + "\n\n" + std::string(bytes);
+}
+
+bool ParseSnapshot(const std::string& file, std::string* label, std::string* bytes) {
+  const std::size_t end = file.find("\n\n");
+  if (end == std::string::npos || file.compare(0, sizeof kSnapshotMagic - 1, kSnapshotMagic) != 0) return false;
+  const std::vector<std::string_view> name = Words(std::string_view(file).substr(sizeof kSnapshotMagic, end - sizeof kSnapshotMagic));
+  if (name.size() != 2 || name[0] != "name" || !FromHexField(name[1], label)) return false;
+  *bytes = file.substr(end + 2);
+  return true;
 }
 
 // The folders down to `file`'s, each made the operator's alone (natively;
@@ -192,41 +226,102 @@ std::optional<Problem> StoryFolder::WriteStudioFile(std::string_view name, const
   return std::nullopt;
 }
 
-std::vector<std::pair<std::pair<std::string, long>, fs::path>> StoryFolder::Backups(std::string_view name) const {
-  const fs::path folder = term::PathFromText(StudioPath("backups", name, "")).parent_path();
+StoryFolder::Stamped StoryFolder::StampedFiles(std::string_view kind, std::string_view name,
+                                               std::string_view suffix) const {
+  const fs::path folder = term::PathFromText(StudioPath(kind, name, "")).parent_path();
   const std::string prefix = term::TextFromPath(term::PathFromText(Native(name)).filename()) + ".";
-  std::vector<std::pair<std::pair<std::string, long>, fs::path>> all;
+  Stamped all;
   std::error_code ec;
   for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
     const std::string file = term::TextFromPath(e.path().filename());
-    if (file.size() <= prefix.size() + 4 || file.compare(0, prefix.size(), prefix) != 0 ||
-        file.compare(file.size() - 4, 4, ".bak") != 0)
+    if (file.size() <= prefix.size() + suffix.size() || file.compare(0, prefix.size(), prefix) != 0 ||
+        file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
       continue;
-    if (const auto order = BackupOrder(std::string_view(file).substr(prefix.size(), file.size() - prefix.size() - 4)))
-      all.emplace_back(*order, e.path());
+    const std::string_view stamp = std::string_view(file).substr(prefix.size(), file.size() - prefix.size() - suffix.size());
+    if (const auto order = StampOrder(stamp)) all.emplace_back(*order, e.path());
   }
   std::sort(all.begin(), all.end());
   return all;
+}
+
+std::string StoryFolder::NewStampedFile(std::string_view kind, std::string_view name, std::string_view suffix,
+                                        std::string* stamp) const {
+  const std::string now = LocalTime("%Y%m%d-%H%M%S");
+  long number = 1;
+  for (const auto& [order, file] : StampedFiles(kind, name, suffix))
+    if (order.first == now) number = order.second + 1;
+  *stamp = StampOf({now, number});
+  return StudioPath(kind, name, "." + *stamp + std::string(suffix));
 }
 
 std::optional<Problem> StoryFolder::Backup(std::string_view name, const std::string& path, std::string* backup) const {
   Problem unreadable;
   const std::optional<std::string> old = Read(path, &unreadable);
   if (!old) return unreadable.code == "file_missing" ? std::nullopt : std::optional<Problem>(unreadable);
-  // Numbered after the last one of the same second, so that their order is
-  // the order of the saves even after the oldest are gone.
-  const std::string stamp = LocalTime("%Y%m%d-%H%M%S");
-  long number = 1;
-  for (const auto& [order, file] : Backups(name))
-    if (order.first == stamp) number = order.second + 1;
-  *backup = StudioPath("backups", name, "." + stamp + (number > 1 ? "-" + std::to_string(number) : "") + ".bak");
+  std::string stamp;
+  *backup = NewStampedFile(kBackups, name, kBackupSuffix, &stamp);
   if (auto problem = WriteStudioFile(name, *backup, *old)) return problem;
 
   // The oldest go when there are more than kKeptBackups.
-  const auto all = Backups(name);
+  const auto all = StampedFiles(kBackups, name, kBackupSuffix);
   std::error_code ec;
   for (std::size_t i = 0; i + kKeptBackups < all.size(); ++i) fs::remove(all[i].second, ec);
   return std::nullopt;
+}
+
+std::vector<KeptVersion> StoryFolder::KeptVersions(std::string_view name) const {
+  std::vector<std::pair<std::pair<std::string, long>, KeptVersion>> all;
+  for (const auto& [order, file] : StampedFiles(kBackups, name, kBackupSuffix)) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(file, ec);
+    if (!ec) all.push_back({order, {std::string(kBackupId) + StampOf(order), "", TimeOfStamp(order.first), size, false}});
+  }
+  for (const auto& [order, file] : StampedFiles(kSnapshots, name, kSnapshotSuffix)) {
+    Problem unreadable;
+    const std::optional<std::string> bytes = Read(term::TextFromPath(file), &unreadable);
+    std::string label, story;
+    if (bytes && ParseSnapshot(*bytes, &label, &story))
+      all.push_back({order, {std::string(kSnapshotId) + StampOf(order), label, TimeOfStamp(order.first), story.size(), true}});
+  }
+  std::sort(all.begin(), all.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+  std::vector<KeptVersion> out;
+  for (auto& [order, version] : all) out.push_back(std::move(version));
+  return out;
+}
+
+std::variant<std::string, Problem> StoryFolder::ReadKeptVersion(std::string_view name, std::string_view id) const {
+  const bool snapshot = id.substr(0, sizeof kSnapshotId - 1) == kSnapshotId;
+  const bool backup = id.substr(0, sizeof kBackupId - 1) == kBackupId;
+  const std::string_view stamp = id.substr(snapshot ? sizeof kSnapshotId - 1 : backup ? sizeof kBackupId - 1 : id.size());
+  const auto order = StampOrder(stamp);
+  // A stamp as the files spell it, and no other: "-1" names no file.
+  if ((snapshot || backup) && order && StampOf(*order) == stamp) {
+    Problem problem;
+    const std::optional<std::string> bytes =
+        Read(StudioPath(snapshot ? kSnapshots : kBackups, name,
+                        "." + std::string(stamp) + (snapshot ? kSnapshotSuffix : kBackupSuffix)),
+             &problem);
+    if (!bytes && problem.code != "file_missing") return problem;
+    std::string label, story;
+    if (bytes && !snapshot) return *bytes;
+    if (bytes && ParseSnapshot(*bytes, &label, &story)) return story;
+    if (bytes) return Problem{"read_failed", {std::string(id), "snapshot"}};
+  }
+  return Problem{"no_such_version", {term::ShowGbk(name), std::string(id)}};
+}
+
+std::variant<KeptVersion, Problem> StoryFolder::WriteSnapshot(std::string_view name, std::string_view label,
+                                                             std::string_view bytes) const {
+  const bool control = std::any_of(label.begin(), label.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+  });
+  if (label.empty() || control || label.size() > kLongestSnapshotName)
+    return Problem{"bad_snapshot_name", {term::ShowGbk(label), std::to_string(kLongestSnapshotName)}};
+  std::string stamp;
+  const std::string path = NewStampedFile(kSnapshots, name, kSnapshotSuffix, &stamp);
+  if (auto problem = WriteStudioFile(name, path, SnapshotFile(label, bytes))) return *problem;
+  return KeptVersion{std::string(kSnapshotId) + stamp, std::string(label),
+                     TimeOfStamp(stamp), bytes.size(), true};
 }
 
 std::optional<Problem> StoryFolder::Save(std::string_view name, std::string_view bytes, std::string* backup) const {
@@ -343,10 +438,9 @@ void StoryFolder::MoveStudioFiles(std::string_view from, std::string_view to) co
   };
   if (HasDraft(from)) move(StudioPath("drafts", from, ".draft"), StudioPath("drafts", to, ".draft"));
   if (fs::exists(term::PathFromText(RoutesPath(from)), ec)) move(RoutesPath(from), RoutesPath(to));
-  for (const auto& [order, file] : Backups(from)) {
-    const std::string stem = order.first + (order.second > 1 ? "-" + std::to_string(order.second) : "");
-    move(term::TextFromPath(file), StudioPath("backups", to, "." + stem + ".bak"));
-  }
+  for (const auto& [kind, suffix] : {std::pair{kBackups, kBackupSuffix}, {kSnapshots, kSnapshotSuffix}})
+    for (const auto& [order, file] : StampedFiles(kind, from, suffix))
+      move(term::TextFromPath(file), StudioPath(kind, to, "." + StampOf(order) + suffix));
 }
 
 std::string StoryFolder::RoutesPath(std::string_view name) const { return StudioPath("routes", name, ".routes"); }

@@ -6,6 +6,7 @@
 // Windows the ANSI code page).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,6 +23,20 @@ namespace studio {
 
 // The backups kept of each story.
 constexpr int kKeptBackups = 10;
+
+// A version of a story that the studio keeps in its folder: a backup (the
+// file as a save replaced it; the newest kKeptBackups of each story stay) or
+// a snapshot (a version the operator named, which nothing prunes).
+struct KeptVersion {
+  std::string id;        // "backup:20261212-140311", "snapshot:20261212-140311-2"
+  std::string name;      // a snapshot's, GBK; empty for a backup
+  std::string made_at;   // local time, "2026-12-12 14:03:11"
+  std::uintmax_t size = 0;  // bytes of the story
+  bool snapshot = false;
+};
+
+// The longest name of a snapshot, in bytes (GBK).
+constexpr std::size_t kLongestSnapshotName = 200;
 
 // A draft: unsaved edits of a story, kept on disk.
 struct Draft {
@@ -68,6 +83,17 @@ class StoryFolder {
   std::optional<Problem> WriteDraft(std::string_view name, const Draft& draft) const;
   void RemoveDraft(std::string_view name) const;
 
+  // The backups and snapshots of a story, newest first.
+  std::vector<KeptVersion> KeptVersions(std::string_view name) const;
+  // The bytes of the story kept as version `id`; "no_such_version" when
+  // the story has none of that id.
+  std::variant<std::string, Problem> ReadKeptVersion(std::string_view name, std::string_view id) const;
+  // Keeps `bytes` as a snapshot of the story named `label` (GBK, without
+  // control characters, at most kLongestSnapshotName bytes: else
+  // "bad_snapshot_name").
+  std::variant<KeptVersion, Problem> WriteSnapshot(std::string_view name, std::string_view label,
+                                                   std::string_view bytes) const;
+
   std::optional<Problem> WriteIntent(const SaveIntent& intent) const;
   void RemoveIntent(std::string_view name) const;
   // The save records left, of every story.
@@ -97,8 +123,15 @@ class StoryFolder {
 
  private:
   std::optional<Problem> Backup(std::string_view name, const std::string& path, std::string* backup) const;
-  // The backups of a story, oldest first: by their time stamp and number.
-  std::vector<std::pair<std::pair<std::string, long>, std::filesystem::path>> Backups(std::string_view name) const;
+  // The files of a story's kind of version (its folder of .studio and the
+  // suffix of its files), oldest first: by their time stamp and number.
+  using Stamped = std::vector<std::pair<std::pair<std::string, long>, std::filesystem::path>>;
+  Stamped StampedFiles(std::string_view kind, std::string_view name, std::string_view suffix) const;
+  // The file for a new one, numbered after the last of the same second so
+  // that their order is the order they were made in even after the oldest
+  // are gone.
+  std::string NewStampedFile(std::string_view kind, std::string_view name, std::string_view suffix,
+                             std::string* stamp) const;
 
   StoryFolder() = default;
 

@@ -73,10 +73,8 @@ std::variant<std::vector<GroupMove>, Problem> Workspace::Apply(OpenStory& story,
   // edits since the save have put it.
   for (const GroupInPlay& g : rules.empty() ? std::vector<GroupInPlay>() : PlayingOn(story)) {
     const std::string at = story.history->GroupPath(g.progress);
-    bool touched = false;
-    for (const PathRule& rule : rules) touched |= IsPathPrefix(rule.from, at);
-    if (!touched) continue;
-    moves.push_back({g.group, at, MapPath(rules, at)});
+    const std::string becomes = MapPath(rules, at);
+    if (becomes != at) moves.push_back({g.group, at, becomes});
   }
   if (auto problem = story.history->Apply(edit, choice, KeepDraft(story))) return *problem;
   story.last_moves = moves;

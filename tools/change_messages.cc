@@ -1,4 +1,4 @@
-// The table of what veldrin edit and veldrin story say.
+// The table of what veldrin edit, veldrin story and veldrin history say.
 #include "tools/change_messages.h"
 
 namespace tools {
@@ -23,6 +23,22 @@ constexpr term::Message kMessages[] = {
     {"trash_row", "id story when", u8"  {id}  {story}（删除于 {when}）", "  {id}  {story} (deleted {when})"},
     {"replaced_hit", "hit path key line before match after", u8"第 {hit} 处：[{path}] 的{key}，第 {line} 行：{before}「{match}」{after}",
      "hit {hit}: the {key} of [{path}], line {line}: {before}「{match}」{after}"},
+    {"history_header", "story", u8"“{story}”的版本（新的在前）：", "versions of \"{story}\" (newest first):"},
+    {"history_disk", "id size", u8"  {id}  磁盘上的文件，{size} 字节", "  {id}  the file on disk, {size} bytes"},
+    {"history_backup", "id time size", u8"  {id}  备份，{time}，{size} 字节", "  {id}  backup, {time}, {size} bytes"},
+    {"history_snapshot", "id time size name", u8"  {id}  快照“{name}”，{time}，{size} 字节",
+     "  {id}  snapshot \"{name}\", {time}, {size} bytes"},
+    {"snapshot_made", "id name", u8"存好了快照“{name}”：{id}", "kept the snapshot \"{name}\": {id}"},
+    {"diff_same", "a b", u8"{a} 和 {b} 的节点和剧情都一样", "{a} and {b} have the same nodes and texts"},
+    {"diff_header", "a b added removed moved changed",
+     u8"从 {a} 到 {b}：新增 {added} 个节点，删除 {removed} 个，移动 {moved} 处，剧情改动 {changed} 处",
+     "from {a} to {b}: {added} node(s) added, {removed} removed, {moved} moved, {changed} text(s) changed"},
+    {"diff_start", "text", u8"  ~ 开始：{text}", "  ~ start: {text}"},
+    {"diff_ending", "text", u8"  ~ 结束：{text}", "  ~ ending: {text}"},
+    {"diff_added", "path text", u8"  + [{path}] {text}", "  + [{path}] {text}"},
+    {"diff_removed", "path text", u8"  - [{path}] {text}", "  - [{path}] {text}"},
+    {"diff_moved", "a b nodes", u8"  > [{a}] -> [{b}]（连同下面一共 {nodes} 个节点）", "  > [{a}] -> [{b}] ({nodes} node(s) with those below)"},
+    {"diff_changed", "path text", u8"  ~ [{path}] {text}", "  ~ [{path}] {text}"},
     {"arguments", "op names", u8"veldrin {op} 需要：{names}", "veldrin {op} takes: {names}"},
 };
 

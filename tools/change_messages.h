@@ -1,5 +1,6 @@
-// What the commands that change stories (veldrin edit and veldrin story)
-// tell the operator besides the studio's refusals: one table of messages
+// What the commands that change stories and show their versions (veldrin
+// edit, veldrin story and veldrin history) tell the operator besides the
+// studio's refusals: one table of messages
 // with a Chinese and an English text each (change_messages.cc).
 #pragma once
 

@@ -29,6 +29,7 @@ Command AddOutcomesCommand(CLI::App& program);
 Command AddStudioCommand(CLI::App& program);
 Command AddEditCommand(CLI::App& program);
 Command AddStoryCommand(CLI::App& program);
+Command AddHistoryCommand(CLI::App& program);
 
 // Whether `dir` holds config/Veldrin, the game files of a run directory.
 bool IsRunDirectory(const std::string& dir);

@@ -1,4 +1,4 @@
-// veldrin: the operators' tool for the story plugins: play, check, map, outcomes, edit, studio.
+// veldrin: the operators' tool for the story plugins: play, check, map, outcomes, edit, story, history, studio.
 #include <CLI/CLI.hpp>
 
 #include <exception>
@@ -14,7 +14,7 @@ namespace {
 
 constexpr char kDescription[] =
     u8"veldrin —— 故事插件的操作工具：试玩（载入真插件）、检查故事文件和生存配置.ini、画出故事树、算出通关和死亡的机会、"
-    u8"改动故事的结构、在浏览器里编辑故事（studio；在有 config\\Veldrin 的文件夹里双击 veldrin.exe 也行）";
+    u8"改动故事的结构、看故事的版本、在浏览器里编辑故事（studio；在有 config\\Veldrin 的文件夹里双击 veldrin.exe 也行）";
 
 const std::map<std::string, term::Terminal> kTerminals = {
     {"native", term::Terminal::kNative}, {"utf-8", term::Terminal::kUtf8}, {"gbk", term::Terminal::kGbk}};
@@ -40,6 +40,7 @@ int Run(int argc, char** argv) {
   const tools::Command commands[] = {tools::AddPlayCommand(program, whole), tools::AddCheckCommand(program),
                                      tools::AddMapCommand(program), tools::AddOutcomesCommand(program),
                                      tools::AddEditCommand(program), tools::AddStoryCommand(program),
+                                     tools::AddHistoryCommand(program),
                                      tools::AddStudioCommand(program)};
   try {
     program.parse(argc, argv);

@@ -641,6 +641,8 @@ def codes(args):
                 "/api/routes/add": {"story": STORY, "revision": revision, "name": "x", "lines": ["1"]},
                 "/api/routes/delete": {"story": STORY, "name": "x"},
                 "/api/routes/compare": {"story": STORY, "name": "x", "played": []},
+                "/api/history/snapshot": {"story": STORY, "name": "第三章之前"},
+                "/api/history/restore": {"story": STORY, "revision": revision, "version": "disk"},
             }
             for path, body in posts.items():
                 for fault, changed, status, code in [
@@ -658,8 +660,9 @@ def codes(args):
                         if answer.json()["error"] != {"code": "bad_field",
                                                       "message": "请求缺少“revision”，或者它的类型不对"}:
                             fail("%s: revision %r: %r" % (path, bad, answer.body))
-            for path in ("/api/story", "/api/check", "/api/outcomes", "/api/routes"):
-                expect_status(path + ": unknown story", studio.request("GET", path + "?name=x"), 404)
+            for path in ("/api/story", "/api/check", "/api/outcomes", "/api/routes", "/api/history",
+                         "/api/history/compare?a=disk&b=document"):
+                expect_status(path + ": unknown story", studio.request("GET", path + ("&" if "?" in path else "?") + "name=x"), 404)
                 missing = studio.request("GET", path)
                 expect_status(path + ": no name", missing, 400)
                 if missing.json()["error"]["code"] != "bad_field":

@@ -4,7 +4,7 @@
 golden transcript, and the check, map, edit and outcomes commands and the
 saved routes as an operator runs them.
 
-Usage: tools_test.py --veldrin PROGRAM --examples DIR [--wine WINE] play NAME|play-script-file|interrupt|check-golden|command-line|unreadable|map-errors|console|edit|outcomes|routes
+Usage: tools_test.py --veldrin PROGRAM --examples DIR [--wine WINE] play NAME|play-script-file|interrupt|check-golden|command-line|unreadable|map-errors|console|edit|outcomes|routes|story|copy-replace|history
        tools_test.py --veldrin PROGRAM --examples DIR check-cli|fix-encoding|map-svg|play-in-place
 """
 import argparse
@@ -331,6 +331,9 @@ def command_line(args):
         (["outcomes", "--help"], 0, b"Usage: veldrin outcomes [OPTIONS] story"),
         (["edit", "--help"], 0, b"Usage: veldrin edit [OPTIONS] story operation"),
         (["studio", "--help"], 0, b"Usage: veldrin studio [OPTIONS]"),
+        (["history", "--help"], 0, b"Usage: veldrin history [OPTIONS] story"),
+        (["history", "a", "--diff", "disk"], 2, b"--diff"),
+        (["history", "a", "--diff", "disk", "disk", "--snapshot", "x"], 2, b"--snapshot"),
         (["edit", "a.ini", "fly", "1"], 2, b"operation"),
         (["--version"], 0, b"."),
         ([], 2, b"A subcommand is required"),
@@ -782,6 +785,82 @@ def copy_replace(args):
             fail("a whole word: status %d\n%s%s" % (status, out, err))
 
 
+def history(args):
+    """veldrin history lists the file, the backups and the snapshots of a
+    story with their sizes; --snapshot keeps the file (or, with --of, another
+    version) under a name, byte for byte; --diff compares two versions node
+    by node with the changed characters marked; an unknown version or an
+    empty name is refused."""
+    with tempfile.TemporaryDirectory() as work:
+        run_dir = os.path.join(work, "运行目录")
+        shutil.copytree(args.examples, run_dir)
+        root = os.path.join(run_dir, "config", "Veldrin")
+        story = os.path.join(root, "迷雾森林.ini")
+        with open(story, "rb") as f:
+            original = f.read()
+        encoding = "gbk" if args.wine else "utf-8"
+
+        def veldrin(*options):
+            result = subprocess.run(program(args) + list(options), cwd=run_dir, capture_output=True, timeout=120)
+            return (result.returncode, result.stdout.decode(encoding).replace("\r", ""),
+                    result.stderr.decode(encoding).replace("\r", ""))
+
+        listed = veldrin("history", "迷雾森林")
+        if listed != (0, "“迷雾森林”的版本（新的在前）：\n  disk  磁盘上的文件，%d 字节\n" % len(original), ""):
+            fail("the versions of an untouched story: %r" % (listed,))
+        status, out, err = veldrin("history", "迷雾森林", "--snapshot", "第三章之前")
+        named = out.strip().split("：")[-1]
+        if status != 0 or not out.startswith("存好了快照“第三章之前”：snapshot:") or err:
+            fail("--snapshot: %r" % ((status, out, err),))
+        kept = os.path.join(root, ".studio", "snapshots", "迷雾森林.%s.snap" % named[len("snapshot:"):])
+        with open(kept, "rb") as f:
+            if f.read() != b"veldrin snapshot 1\nname " + "第三章之前".encode("gbk").hex().encode() + b"\n\n" + original:
+                fail("the snapshot's file does not hold the story as it was")
+
+        edited = veldrin("edit", os.path.join("config", "Veldrin", "迷雾森林.ini"), "move", "12", "13")
+        if edited[0] != 0:
+            fail("move: %r" % (edited,))
+        with open(story, "rb") as f:
+            moved = f.read()
+        status, out, err = veldrin("history", "迷雾森林")
+        lines = out.splitlines()
+        backup = lines[2].split()[0] if len(lines) == 4 else ""
+        wanted = ["“迷雾森林”的版本（新的在前）：", "  disk  磁盘上的文件，%d 字节" % len(moved),
+                  "  %s  备份，%s，%d 字节" % (backup, "%s-%s-%s %s:%s:%s" % (
+                      backup[7:11], backup[11:13], backup[13:15], backup[16:18], backup[18:20], backup[20:22]),
+                      len(original))]
+        if status != 0 or lines[:3] != wanted or not backup.startswith("backup:") or not lines[3].startswith(
+                "  %s  快照“第三章之前”，" % named) or not lines[3].endswith("，%d 字节" % len(original)):
+            fail("the versions after an edit: %r\nwanted the first lines %r" % (out, wanted))
+
+        start = original.split(b"\r\n")[1].decode("gbk")[len("开始="):]
+        marked = start.replace("【2】", "【[-2-]{+3+}】")
+        diff = veldrin("history", "迷雾森林", "--diff", named, "disk")
+        if diff != (0, "从 %s 到 disk：新增 0 个节点，删除 0 个，移动 1 处，剧情改动 0 处\n"
+                       "  ~ 开始：%s\n  > [12] -> [13]（连同下面一共 5 个节点）\n" % (named, marked), ""):
+            fail("--diff: %r" % (diff,))
+        english = veldrin("history", "迷雾森林", "--diff", "disk", backup, "--lang", "en")
+        if english[0] != 0 or not english[1].startswith(
+                "from disk to %s: 0 node(s) added, 0 removed, 1 moved, 0 text(s) changed\n" % backup):
+            fail("--diff in English: %r" % (english,))
+        same = veldrin("history", "迷雾森林", "--diff", backup, named)
+        if same != (0, "%s 和 %s 的节点和剧情都一样\n" % (backup, named), ""):
+            fail("--diff of the same bytes: %r" % (same,))
+
+        of = veldrin("history", "迷雾森林", "--snapshot", "移动以后", "--of", "disk")
+        if of[0] != 0 or "移动以后" not in of[1]:
+            fail("--snapshot --of: %r" % (of,))
+        before = snapshot(root)
+        for options, message in ((["--diff", "snapshot:x", "disk"], "“迷雾森林”没有版本 snapshot:x"),
+                                 (["--snapshot", ""], "快照名“”不能用"),
+                                 (["--snapshot", "x", "--of", "backup:1"], "没有版本 backup:1")):
+            refused = veldrin("history", "迷雾森林", *options)
+            if refused[0] != 1 or message not in refused[2]:
+                fail("history %s: %r" % (" ".join(options), refused))
+        if snapshot(root) != before:
+            fail("a refused history command changed files")
+
+
 def outcomes(args):
     """veldrin outcomes on the bundled example, whose figures were worked out
     by hand as fractions: per run 5/16 wins (12211 with 1/4, 1111111 and
@@ -913,7 +992,8 @@ def main():
         play(args, args.name)
     else:
         {"interrupt": interrupt, "play-script-file": play_script_file, "console": console, "command-line": command_line, "edit": edit, "unreadable": unreadable, "map-errors": map_errors, "check-cli": check_cli, "check-golden": check_golden, "story": story, "fix-encoding": fix_encoding, "map-svg": map_svg,
-         "play-in-place": play_in_place, "outcomes": outcomes, "routes": routes, "copy-replace": copy_replace}[args.test](args)
+         "play-in-place": play_in_place, "outcomes": outcomes, "routes": routes, "copy-replace": copy_replace,
+         "history": history}[args.test](args)
     print("ok")
 
 

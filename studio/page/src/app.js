@@ -3,10 +3,11 @@
 // draft of an earlier run, the file changed on disk), and the wiring of the
 // panels: the map with its search and its odds layer, the node panel with
 // the node's odds, the checks, the playtest, the story's odds, the routes,
-// the groups and find-and-replace.
+// the groups, find-and-replace and the history.
 import { Api, ApiError } from './api.js';
 import { Checks } from './checks.js';
 import { Groups } from './groups.js';
+import { History } from './history.js';
 import { Library } from './library.js';
 import { applyTexts, language, setLanguage, t } from './i18n.js';
 import { MapView } from './map_view.js';
@@ -43,6 +44,8 @@ export class App {
     });
     // A change of the main configuration file is checked at once.
     this.groups.addEventListener('changed', () => { if (this.session) this.checks.refresh(this.session.name); });
+    this.history = new History(this.api, (e) => this.report(e));
+    this.history.addEventListener('select', (e) => this.select(e.detail.path, true));
     this.nodePanel = new NodePanel((e) => this.report(e));
     this.playtest = new Playtest(this.api, (e) => this.report(e));
     this.outcomes = new Outcomes(this.api);
@@ -127,12 +130,14 @@ export class App {
     this.outcomes.open(name);
     this.routes.attach(session);
     this.replace.attach(session);
+    this.history.attach(session);
     session.addEventListener('loaded', () => this.loaded(true));
     session.addEventListener('changed', (e) => this.changed(e.detail));
     session.addEventListener('saved', (e) => this.saved(e.detail.answer));
     this.loaded(false);
     this.select(session.doc.nodes.has(node) ? node : session.doc.roots()[0], Boolean(node));
     this.groups.refresh(name);
+    if (this.history.visible()) this.history.refresh();
     if (session.doc.draft) await this.offerDraft(session.doc.draft);
     const banner = $('drafts');
     for (const link of banner.querySelectorAll('a')) if (link.textContent === name && !session.doc.draft) link.remove();
@@ -248,7 +253,8 @@ export class App {
     try {
       const disk = await this.api.get('/api/disk', { name: this.session.name });
       const list = (key) => (disk[key].length ? `\n${t(`conflict.${key}`)}${disk[key].map((p) => `[${p}]`).join(' ')}` : '');
-      differs = list('added') + list('removed') + list('changed');
+      differs = list('added') + list('removed') + list('changed') +
+        (disk.moved.length ? `\n${t('conflict.moved')}${disk.moved.map((m) => `[${m.a}] → [${m.b}]`).join(' ')}` : '');
     } catch (e) {
       differs = `\n${e.message}`;
     }
@@ -276,6 +282,7 @@ export class App {
       tab.setAttribute('aria-selected', String(on));
       $(`${tab.dataset.tab}-panel`).hidden = !on;
     }
+    if (name === 'history') this.history.refresh();
   }
 
   report(e) {
@@ -343,5 +350,6 @@ export class App {
     this.nodeOdds.show(this.selected);
     this.oddsLayer.show();
     this.routes.refresh();
+    if (this.history.visible()) this.history.refresh();
   }
 }
