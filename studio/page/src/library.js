@@ -75,12 +75,15 @@ export class Library extends EventTarget {
 
   async create() {
     const answer = await askFields(t('library.new_title'), [
-      { name: 'name', label: t('library.name') }, { name: 'start', label: t('node.start') },
-      { name: 'ending', label: t('node.ending') }], t('library.create'), t('button.cancel'));
+      { name: 'name', label: t('library.name') }, { name: 'start', label: t('node.start'), keepBlanks: true },
+      { name: 'ending', label: t('node.ending'), keepBlanks: true }], t('library.create'), t('button.cancel'));
     await this.show();
     if (!answer) return;
     const done = await this.run({ op: 'new', ...answer });
-    if (done) this.dispatchEvent(new CustomEvent('open', { detail: { name: answer.name } }));
+    if (!done) return;
+    // The new story is opened to be written: the library makes way for it.
+    $('library').close();
+    this.dispatchEvent(new CustomEvent('open', { detail: { name: answer.name } }));
   }
 
   async rename(story) {

@@ -41,8 +41,9 @@ export function askText(title, label, value, ok, cancel) {
   return askFields(title, [{ name: 'answer', label, value }], ok, cancel).then((a) => (a ? a.answer : null));
 }
 
-// fields: [{name, label, value}]; resolves to {name: text} of the texts
-// entered, or null when cancelled.
+// fields: [{name, label, value, keepBlanks}]; resolves to {name: text} of
+// the texts entered, or null when cancelled. A name or a path is trimmed; a
+// story's text (keepBlanks) is the author's to the last space.
 export function askFields(title, fields, ok, cancel) {
   const box = dialog();
   box.replaceChildren();
@@ -51,13 +52,14 @@ export function askFields(title, fields, ok, cancel) {
   const heading = document.createElement('h2');
   heading.textContent = title;
   form.append(heading);
-  const inputs = fields.map(({ name, label, value }) => {
+  const inputs = fields.map(({ name, label, value, keepBlanks }) => {
     const caption = document.createElement('label');
     caption.textContent = label;
     const input = document.createElement('input');
     input.name = name;
     input.value = value || '';
     input.autocomplete = 'off';
+    input.dataset.keepBlanks = keepBlanks ? 'yes' : '';
     caption.append(input);
     form.append(caption);
     return input;
@@ -77,7 +79,7 @@ export function askFields(title, fields, ok, cancel) {
   return new Promise((resolve) => {
     box.addEventListener('close', () => {
       if (box.returnValue !== 'ok') return resolve(null);
-      resolve(Object.fromEntries(inputs.map((input) => [input.name, input.value.trim()])));
+      resolve(Object.fromEntries(inputs.map((input) => [input.name, input.dataset.keepBlanks ? input.value : input.value.trim()])));
     }, { once: true });
     box.returnValue = '';
     box.showModal();
