@@ -60,10 +60,33 @@ void Write(const fs::path& path, std::string_view bytes) { std::ofstream(path, s
 
 fs::path Root() { return fs::path(g_run_dir) / "config" / "Veldrin"; }
 
+// The story's revision, as a find that lists the story tells it: the
+// document in JSON (GET /api/story) would cost most of a request.
 int Revision(studio::Api& api) {
-  const studio::ApiResponse r = api.Handle({"GET", "/api/story", {{"name", "s"}}, ""});
-  return nlohmann::json::parse(r.body).value("revision", -1);
+  const studio::ApiResponse r = api.Handle({"GET", "/api/find", {{"story", "s"}, {"text", "~~"}}, ""});
+  if (r.status != 200) return -1;
+  return nlohmann::json::parse(r.body)["stories"][0].value("revision", -1);
 }
+
+// The story's revision before each request, asked of the API only when it
+// may have changed: a refused request, whose revision is checked after it
+// anyway, leaves it as it was.
+class KnownRevision {
+ public:
+  int Before(studio::Api& api) {
+    if (!known_) Set(Revision(api));
+    return revision_;
+  }
+  void Set(int revision) {
+    known_ = true;
+    revision_ = revision;
+  }
+  void Forget() { known_ = false; }
+
+ private:
+  bool known_ = false;
+  int revision_ = -1;
+};
 
 }  // namespace
 
@@ -83,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Write(Root() / "s.ini", kStory);
   Write(Root() / "\xE7\x94\x9F\xE5\xAD\x98\xE9\x85\x8D\xE7\xBD\xAE.ini", kConfig);  // 生存配置.ini
   studio::Api api(g_run_dir);
+  KnownRevision known;
 
   std::string_view input(reinterpret_cast<const char*>(data), size);
   for (int requests = 0; !input.empty() && requests < 16; ++requests) {
@@ -98,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       request.body = std::string(one.substr(1));
 
     const std::string story = Read(Root() / "s.ini"), config = Read(Root() / "\xE7\x94\x9F\xE5\xAD\x98\xE9\x85\x8D\xE7\xBD\xAE.ini");
-    const int revision = Revision(api);
+    const int revision = known.Before(api);
     const studio::ApiResponse response = api.Handle(request);
     const nlohmann::json body = nlohmann::json::parse(response.body, nullptr, false);
     Check(body.is_object());
@@ -110,10 +134,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(Read(Root() / "s.ini") == story);
         Check(Read(Root() / "\xE7\x94\x9F\xE5\xAD\x98\xE9\x85\x8D\xE7\xBD\xAE.ini") == config);
         Check(Revision(api) == revision);
+        known.Set(revision);
         break;
       default:
         std::abort();
     }
+    if (response.status == 200) known.Forget();
     if (response.status == 200 && std::string_view(route.path) == "/api/save")
       Check(Read(Root() / "s.ini") == std::get<std::string>(api.StoryBytes("s")));
   }
