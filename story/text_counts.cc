@@ -48,19 +48,23 @@ bool IsPunctuationOrBlankAt(std::string_view gbk, std::size_t at) {
   return IsPunctuationOrBlank(CodePoint(utf8, 0, term::Utf8CharSize(utf8, 0)));
 }
 
+TextCounts CountConverted(std::string_view utf8, std::size_t gbk_bytes) {
+  TextCounts counts;
+  counts.bytes = gbk_bytes;
+  for (std::size_t i = 0, size = 0; i < utf8.size(); i += size) {
+    size = std::max<std::size_t>(term::Utf8CharSize(utf8, i), 1);
+    ++counts.characters;
+    if (!IsPunctuationOrBlank(CodePoint(utf8, i, size))) ++counts.zi;
+  }
+  return counts;
+}
+
 TextCounts CountText(std::string_view gbk) {
+  // One conversion of the whole text: a story's every text is counted at once.
+  std::string utf8;
+  if (term::GbkToUtf8(gbk, &utf8)) return CountConverted(utf8, gbk.size());
   TextCounts counts;
   counts.bytes = gbk.size();
-  std::string utf8;
-  if (term::GbkToUtf8(gbk, &utf8)) {
-    // One conversion of the whole text: a story's every text is counted at once.
-    for (std::size_t i = 0, size = 0; i < utf8.size(); i += size) {
-      size = std::max<std::size_t>(term::Utf8CharSize(utf8, i), 1);
-      ++counts.characters;
-      if (!IsPunctuationOrBlank(CodePoint(utf8, i, size))) ++counts.zi;
-    }
-    return counts;
-  }
   for (std::size_t i = 0; i < gbk.size(); i += term::GbkCharSize(gbk, i)) {
     ++counts.characters;
     if (!IsPunctuationOrBlankAt(gbk, i)) ++counts.zi;

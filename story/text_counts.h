@@ -52,4 +52,8 @@ bool IsPunctuationOrBlankAt(std::string_view gbk, std::size_t at);
 // character of 字.
 TextCounts CountText(std::string_view gbk);
 
+// The same for a GBK text of `gbk_bytes` bytes that converted to UTF-8 as a
+// whole (`utf8`): for a caller that has the conversion already.
+TextCounts CountConverted(std::string_view utf8, std::size_t gbk_bytes);
+
 }  // namespace story

@@ -2,6 +2,7 @@
 #include "studio/story_json.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <optional>
 #include <unordered_map>
@@ -20,6 +21,10 @@ namespace {
 using nlohmann::json;
 
 std::string Utf8(std::string_view gbk) { return term::ShowGbk(gbk); }
+
+json CountsObject(const story::TextCounts& counts) {
+  return {{"characters", counts.characters}, {"zi", counts.zi}, {"bytes", counts.bytes}};
+}
 
 const char* KindName(const story::StoryNode& node) {
   if (!node.reached) return "unreached";
@@ -60,7 +65,8 @@ StoryNodes NodesOf(const StoryDocument& document) {
   StoryNodes nodes;
   std::unordered_map<std::string_view, StoryNode*> by_key;
   auto tree = story.nodes.begin();  // sorted by key too: walked alongside
-  for (const auto& [key, s] : sections) {
+  for (auto at = sections.begin(); at != sections.end(); ++at) {
+    const auto& [key, s] = *at;
     StoryNode& node = nodes.emplace_hint(nodes.end(), s->name, StoryNode())->second;
     by_key.emplace(key, &node);
     node.path = s->name;
@@ -78,14 +84,22 @@ StoryNodes NodesOf(const StoryDocument& document) {
       parent->second->children.push_back(s->name);
     }
     // A choice is taken when some section's key begins with the node's and
-    // its digit: the keys are sorted, so the first at or after that tells.
-    const auto taken = [&sections = sections, &key = key](char d) {
-      const std::string prefix = key + d;
-      const auto at = std::lower_bound(sections.begin(), sections.end(), prefix,
-                                       [](const auto& s, const std::string& p) { return s.first < p; });
-      return at != sections.end() && at->first.compare(0, prefix.size(), prefix) == 0;
-    };
-    for (char d : Gaps(taken)) node.gaps.push_back(s->name + d);
+    // its digit. The keys are sorted, so those below the node come right
+    // after it (a leaf has none), a choice's all together: one look at the
+    // first of each choice, then a jump past its keys.
+    std::array<bool, 256> taken{};
+    for (auto below = std::next(at); below != sections.end() && below->first.compare(0, key.size(), key) == 0;) {
+      if (below->first.size() == key.size()) {
+        ++below;
+        continue;
+      }
+      const auto choice = static_cast<unsigned char>(below->first[key.size()]);
+      taken[choice] = true;
+      if (choice == 0xFF) break;
+      const std::string next = key + static_cast<char>(choice + 1);
+      below = std::lower_bound(below, sections.end(), next, [](const auto& s, const std::string& p) { return s.first < p; });
+    }
+    for (char d : Gaps([&taken](char d) { return taken[static_cast<unsigned char>(d)]; })) node.gaps.push_back(s->name + d);
   }
   StoryNode& root = nodes[store::kRootSection];
   root.path = store::kRootSection;
@@ -111,19 +125,21 @@ bool UpdateText(StoryNodes* nodes, const StoryDocument& document, std::string_vi
   return true;
 }
 
-json CountsJson(std::string_view gbk) {
-  const story::TextCounts counts = story::CountText(gbk);
-  return {{"characters", counts.characters}, {"zi", counts.zi}, {"bytes", counts.bytes}};
-}
+json CountsJson(std::string_view gbk) { return CountsObject(story::CountText(gbk)); }
 
 json NodeJson(const StoryNode& node) {
   json children = json::array(), gaps = json::array();
   for (const std::string& c : node.children) children.push_back(Utf8(c));
   for (const std::string& g : node.gaps) gaps.push_back(Utf8(g));
-  return {{"path", Utf8(node.path)}, {"text", Utf8(node.text)}, {"kind", node.kind},
+  // The text is converted once, for itself and for its counts.
+  std::string text;
+  const bool whole = term::GbkToUtf8(node.text, &text);
+  const story::TextCounts counts = whole ? story::CountConverted(text, node.text.size()) : story::CountText(node.text);
+  if (!whole) text = Utf8(node.text);
+  return {{"path", Utf8(node.path)}, {"text", std::move(text)}, {"kind", node.kind},
           {"line", node.line},       {"text_line", node.text_line},
           {"parent", node.parent.empty() ? json() : json(Utf8(node.parent))},
-          {"children", std::move(children)}, {"gaps", std::move(gaps)}, {"counts", CountsJson(node.text)}};
+          {"children", std::move(children)}, {"gaps", std::move(gaps)}, {"counts", CountsObject(counts)}};
 }
 
 namespace {

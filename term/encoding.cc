@@ -1,6 +1,7 @@
 // The strict GBK conversions, and the terminal conversions built on them.
 #include "term/encoding.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "store/code_page.h"
@@ -12,7 +13,17 @@ namespace {
 
 // The tools convert thousands of texts at a time (every node of a story):
 // one converter of each way per thread.
+// Both code pages spell the ASCII range alike, and most of what passes
+// through here (paths, keys, numbers) is ASCII: no converter for it.
+bool IsAscii(std::string_view in) {
+  return std::all_of(in.begin(), in.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 bool Convert(store::CodePageConverter& converter, std::string_view in, std::string* out) {
+  if (IsAscii(in)) {
+    out->assign(in.data(), in.size());
+    return true;
+  }
   text::Text converted;
   if (!converter.Convert(in, &converted)) return false;
   out->assign(converted.data(), converted.size());
