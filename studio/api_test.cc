@@ -25,6 +25,7 @@
 #include "store/profile_posix_calls.h"
 #include "studio/api.h"
 #include "studio/save_intent.h"
+#include "studio/workspace.h"
 #include "term/encoding.h"
 
 namespace studio {
@@ -622,6 +623,10 @@ TEST_F(ApiTest, ASaveCutShortAfterTheStoryIsFinishedAtTheNextStart) {
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << "the save was not cut short where it should be";
   ASSERT_NE(ReadAll(Story()), kStory);  // the story is the new one, the groups still the old paths
+  EXPECT_EQ(Progress("10001"), "111");
+  // A program that only reads (veldrin history) leaves the record to the
+  // studio: a studio running meanwhile may be in the middle of that save.
+  Workspace(StoryFolder(run_dir_.string()), {false, false, false, false});
   EXPECT_EQ(Progress("10001"), "111");
 
   api_ = std::make_unique<Api>(run_dir_.string());

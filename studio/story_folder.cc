@@ -432,7 +432,10 @@ std::vector<RenameRecord> StoryFolder::Renames() const {
 
 void StoryFolder::MoveStudioFiles(std::string_view from, std::string_view to) const {
   std::error_code ec;
+  // Never over a file of the new name (a story deleted under that name left
+  // its own): such a file stays under the old name, where nothing prunes it.
   const auto move = [&ec](const std::string& a, const std::string& b) {
+    if (fs::exists(term::PathFromText(b), ec)) return;
     fs::create_directories(term::PathFromText(b).parent_path(), ec);
     fs::rename(term::PathFromText(a), term::PathFromText(b), ec);
   };

@@ -220,6 +220,12 @@ TEST(RestoreNode, BringsBackTextsAndSubtreesWhereTheNodesAreNow) {
   const StoryDocument without(replaced(replaced(kNow, u8"\r\n[14]\r\n剧情=你停下了。【1】看\r\n", ""),
                                        u8"\r\n[141]\r\n剧情=你被狼吃了。\r\n", ""));
   EXPECT_EQ(refusal(RestoreNode(without, older, "121", true)), "target_parent_missing");
+  // The version's [11] is gone from the document and [12] moved onto its
+  // path: that node is not written over, text or subtree.
+  const StoryDocument moved_onto(Gbk(u8"[1]\r\n[11]\r\n剧情=乙\r\n[111]\r\n剧情=丙\r\n"));
+  const StoryDocument two(Gbk(u8"[1]\r\n[11]\r\n剧情=甲\r\n[12]\r\n剧情=乙\r\n"));
+  for (const bool subtree : {false, true})
+    EXPECT_EQ(refusal(RestoreNode(moved_onto, two, "11", subtree)), "target_exists") << subtree;
   // Between a GBK file and a UTF-8 one, sections do not travel.
   EXPECT_EQ(refusal(RestoreNode(StoryDocument("\xEF\xBB\xBF" + std::string("[1]\r\n")), older, "13", true)),
             "version_encoding");

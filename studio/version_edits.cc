@@ -130,8 +130,13 @@ EditResult RestoreNode(const StoryDocument& now, const StoryDocument& version, s
   // Where the node is now: where it moved to, or below the node above it
   // that moved, or where it was.
   const StoryNodes in_version = NodesOf(version);
-  const std::string target = MapPath(DiffRules(in_version, DiffNodes(in_version, NodesOf(now)), false), source->name);
+  const StoryDiff diff = DiffNodes(in_version, NodesOf(now));
+  const std::string target = MapPath(DiffRules(in_version, diff, false), source->name);
   if (subtree && target == store::kRootSection) return Problem{"root_subtree", {}};
+  // A node the document lost comes back where it was, unless another node
+  // has come to stand there since: that one is not written over.
+  const bool lost = std::find(diff.removed.begin(), diff.removed.end(), source->name) != diff.removed.end();
+  if (lost && !now.Subtree(target).empty()) return Problem{"target_exists", {Shown(target)}};
   if (now.Find(target) == nullptr) {
     const std::string parent = story::ParentPath(target);
     if (now.Find(parent) == nullptr) return Problem{"target_parent_missing", {Shown(target), Shown(parent)}};

@@ -36,6 +36,7 @@ Workspace::Workspace(std::string run_dir) : Workspace(StoryFolder(std::move(run_
 
 Workspace::Workspace(StoryFolder folder, WorkspaceOptions options) : folder_(std::move(folder)), options_(options) {
   if (options_.tidy) folder_.RemoveAbandonedTemporaries();
+  if (!options_.recover) return;
   FinishInterruptedSaves();
   FinishInterruptedRenames();
 }

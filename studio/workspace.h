@@ -68,6 +68,10 @@ struct WorkspaceOptions {
   bool drafts = true;
   bool groups = true;
   bool tidy = true;  // removes what killed writes left below the configuration root
+  // Finishes the saves and renames that a crash cut short. A program that
+  // only reads leaves them to the studio: one running now may be in the
+  // middle of one, and its record is not a crash's.
+  bool recover = true;
 };
 
 class Workspace {

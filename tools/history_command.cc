@@ -96,7 +96,7 @@ int Run(const HistoryOptions& o) {
   std::string name;
   if (!term::GbkFromArgument(o.story, &name)) return refuse({"text_not_gbk", {term::Utf8FromArgument(o.story)}});
   // Only reads, and a snapshot in the studio's folder: no drafts, no groups.
-  studio::Workspace workspace(studio::StoryFolder(run_dir), {false, false, false});
+  studio::Workspace workspace(studio::StoryFolder(run_dir), {false, false, false, false});
   const auto opened = workspace.Open(name);
   if (const auto* p = std::get_if<studio::Problem>(&opened)) return refuse(*p);
   const studio::OpenStory& story = *std::get<studio::OpenStory*>(opened);
