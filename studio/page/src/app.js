@@ -29,6 +29,7 @@ const $ = (id) => document.getElementById(id);
 export class App {
   constructor() {
     this.api = new Api(language());
+    this.listAsked = 0;  // how many times the story list was asked for (reopenList)
     this.session = null;
     this.selected = null;
     this.map = new MapView($('map'));
@@ -96,8 +97,11 @@ export class App {
   }
 
   // The story list as the server now has it, and `name` open in it (the
-  // first story when that is gone).
+  // first story when that is gone). Of calls that overlap (a library
+  // operation that changed the list and opens a new story), the last asked
+  // is the one that counts.
   async reopenList(name) {
+    const asked = ++this.listAsked;
     let answer;
     try {
       answer = await this.api.get('/api/stories');
@@ -105,6 +109,7 @@ export class App {
       this.report(e);
       return;
     }
+    if (asked !== this.listAsked) return;
     const names = answer.stories.map((s) => s.name);
     $('story').replaceChildren(...names.map((n) => new Option(n, n)));
     $('no-stories').hidden = names.length > 0;

@@ -38,10 +38,22 @@ test('a story made, renamed with the group playing it, deleted and brought back:
     await openLibrary(page);
     assert.equal(await page.textContent('#library-stories tr[data-story="迷雾森林"] td:nth-child(3)'), '1');
     await page.click('#library-new');
+    // The list asked for after the operation (to show the new one) answers
+    // late, after the list asked for to open the new story: the new story
+    // stays open.
+    let lists = 0;
+    await page.route('**/api/stories?*', async (route) => {
+      if (lists++ === 0) await new Promise((done) => setTimeout(done, 1000));
+      await route.continue();
+    });
     // A start text with a space in front: the file quotes it, or the
     // plugins would read it without.
     await answerFields(page, { name: '荒岛', start: ' 你醒在沙滩上。【1】往林子走', ending: '船来了。' });
-    await page.waitForFunction(() => document.getElementById('story').value === '荒岛');
+    await page.waitForSelector('#map[data-nodes="1"]');
+    await page.waitForTimeout(1200);  // past the late answer
+    assert.equal(await page.inputValue('#story'), '荒岛');
+    assert.equal(await page.getAttribute('#map', 'data-nodes'), '1');
+    await page.unrouteAll();
     assert.deepEqual(readFileSync(join(root(run), '荒岛.ini')),
       gbk('[1]\r\n开始=" 你醒在沙滩上。【1】往林子走"\r\n结束=船来了。\r\n'));
     await browser.shot('new-story');
