@@ -360,7 +360,11 @@ def playtest(args):
             before = snapshot(studio.run_dir)
 
             paused = studio.play("start", {"story": STORY, "pause": True})
-            studio.play("send", {"session": paused["session"], "line": "1"})
+            if events_of(paused, "reply") != [START_TEXT]:
+                fail("the start of a playtest with the pause: %r" % paused)
+            first = studio.play("send", {"session": paused["session"], "line": "1"})
+            if not events_of(first, "reply") or events_of(first, "reply")[0] == TOO_FAST:
+                fail("the first step with the pause: %r" % first)
             hurried = studio.play("send", {"session": paused["session"], "line": "1"})
             if events_of(hurried, "reply") != [TOO_FAST]:
                 fail("the pause: %r" % hurried)
