@@ -8,16 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "term/encoding.h"
+#include "tests/support/bytes.h"
 
 namespace story {
 namespace {
 
-std::string Gbk(const std::string& utf8) {
-  std::string out;
-  EXPECT_TRUE(term::Utf8ToGbk(utf8, &out));
-  return out;
-}
+using test_support::Gbk;
 
 // [1] -> 11 (a fork) -> 111 home (ending) | 112 pit (death) | 11a by a letter
 // -> 11a1 home; 12 river -> 121 -> 1211 bank (death); 13 has no text.

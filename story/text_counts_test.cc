@@ -8,15 +8,12 @@
 #include <string>
 
 #include "term/encoding.h"
+#include "tests/support/bytes.h"
 
 namespace story {
 namespace {
 
-std::string Gbk(const std::string& utf8) {
-  std::string out;
-  EXPECT_TRUE(term::Utf8ToGbk(utf8, &out)) << utf8;
-  return out;
-}
+using test_support::Gbk;
 
 TEST(TextCounts, AsChineseWritersCount) {
   struct Case {

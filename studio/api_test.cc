@@ -16,7 +16,6 @@
 #include <functional>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -27,6 +26,7 @@
 #include "studio/save_intent.h"
 #include "studio/workspace.h"
 #include "term/encoding.h"
+#include "tests/support/bytes.h"
 
 namespace studio {
 namespace {
@@ -34,20 +34,9 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string Gbk(const std::string& utf8) {
-  std::string out;
-  EXPECT_TRUE(term::Utf8ToGbk(utf8, &out));
-  return out;
-}
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+using test_support::Gbk;
+using test_support::ReadBytes;
+using test_support::WriteBytes;
 
 const std::string kStory = Gbk(
     u8"[1]\r\n开始=你醒了。【1】走【2】停\r\n结束=出来了。\r\n\r\n"
@@ -68,8 +57,8 @@ class ApiTest : public ::testing::Test {
     run_dir_ = pattern;
     root_ = run_dir_ / "config" / "Veldrin";
     fs::create_directories(root_);
-    WriteAll(Story(), kStory);
-    WriteAll(Config(), kConfig);
+    WriteBytes(Story(), kStory);
+    WriteBytes(Config(), kConfig);
     api_ = std::make_unique<Api>(run_dir_.string());
   }
   void TearDown() override {
@@ -130,19 +119,19 @@ TEST_F(ApiTest, EditsSaveOnlyTheirLinesAndGroupsFollowARenamedNode) {
   EXPECT_EQ(moved["start"], u8"你醒了。【3】走【2】停");
 
   // Nothing reaches the disk before the save; the groups stay where they are.
-  EXPECT_EQ(ReadAll(Story()), kStory);
+  EXPECT_EQ(ReadBytes(Story()), kStory);
   EXPECT_EQ(Progress("10001"), "111");
 
   const json saved = Save();
   EXPECT_FALSE(saved["dirty"]);
-  EXPECT_EQ(ReadAll(Story()), Gbk(u8"[1]\r\n开始=你醒了。【3】走【2】停\r\n结束=出来了。\r\n\r\n"
+  EXPECT_EQ(ReadBytes(Story()), Gbk(u8"[1]\r\n开始=你醒了。【3】走【2】停\r\n结束=出来了。\r\n\r\n"
                                   u8"[13]\r\n剧情=你走进森林。【1】左\r\n\r\n"
                                   u8"[131]\r\n剧情=出来了。\r\n\r\n"
                                   u8"[12]\r\n剧情=你停下来，看见一只狐狸。【1】跟着它\r\n\r\n"
                                   u8"[121]\r\n剧情=狐狸带你出了森林。\r\n"));
   EXPECT_EQ(Progress("10001"), "131");
   EXPECT_EQ(Progress("10002"), "12");
-  EXPECT_EQ(ReadAll(saved["backup"].get<std::string>()), kStory);
+  EXPECT_EQ(ReadBytes(saved["backup"].get<std::string>()), kStory);
   EXPECT_FALSE(fs::exists(root_ / ".studio" / "drafts" / u8"森林.draft"));
 }
 
@@ -165,7 +154,7 @@ std::map<std::string, json> Applied(std::map<std::string, json> nodes, const jso
 TEST_F(ApiTest, AnswersCarryOnlyWhatChangedAndNodesBelowAsMovedLines) {
   // Sections below the ones an edit adds or removes move in the file; they
   // must not be sent whole (at 10,000 nodes that was a megabyte an edit).
-  WriteAll(Story(), kStory + Gbk(u8"\r\n[13]\r\n剧情=甲\r\n\r\n[131]\r\n剧情=乙\r\n\r\n[14]\r\n剧情=丙\r\n"));
+  WriteBytes(Story(), kStory + Gbk(u8"\r\n[13]\r\n剧情=甲\r\n\r\n[131]\r\n剧情=乙\r\n\r\n[14]\r\n剧情=丙\r\n"));
   api_ = std::make_unique<Api>(run_dir_.string());
   const auto nodes = [&] {
     const json story = Call("GET", "/api/story");
@@ -211,11 +200,11 @@ TEST_F(ApiTest, LoadingAndSavingWithoutAnEditKeepsEveryByte) {
   // in GBK and in UTF-8 with a byte order mark.
   const std::string odd = u8"; 注释\n[1]\r开始 = 你醒了。\r\n结束=出来了。\n\n\n[11]  \r\n 剧情=\"引号里\" \r\n作者=我\r\n[12]\n剧情=停";
   for (const std::string& bytes : {Gbk(odd), "\xEF\xBB\xBF" + odd}) {
-    WriteAll(Story(), bytes);
+    WriteBytes(Story(), bytes);
     api_ = std::make_unique<Api>(run_dir_.string());
     EXPECT_EQ(Call("GET", "/api/story")["nodes"].size(), 3u);
     Save();
-    EXPECT_EQ(ReadAll(Story()), bytes);
+    EXPECT_EQ(ReadBytes(Story()), bytes);
   }
 }
 
@@ -232,20 +221,20 @@ TEST_F(ApiTest, ADeleteCanSendGroupsToTheStartOrLeaveThem) {
 TEST_F(ApiTest, AFileChangedOnDiskIsNotOverwrittenWithoutAsking) {
   Edit({{"op", "set_ending"}, {"text", u8"走出来了。"}});
   const std::string theirs = kStory + Gbk(u8"\r\n[13]\r\n剧情=别人加的。\r\n");
-  WriteAll(Story(), theirs);
+  WriteBytes(Story(), theirs);
   const json refused = Save(false, 409);
   EXPECT_EQ(refused["error"]["code"], "changed_on_disk");
-  EXPECT_EQ(ReadAll(Story()), theirs);
+  EXPECT_EQ(ReadBytes(Story()), theirs);
 
   // Keeping this version overwrites theirs.
   Save(true);
-  EXPECT_EQ(ReadAll(Story()), Gbk(u8"[1]\r\n开始=你醒了。【1】走【2】停\r\n结束=走出来了。\r\n\r\n"
+  EXPECT_EQ(ReadBytes(Story()), Gbk(u8"[1]\r\n开始=你醒了。【1】走【2】停\r\n结束=走出来了。\r\n\r\n"
                                   u8"[11]\r\n剧情=你走进森林。【1】左\r\n\r\n"
                                   u8"[111]\r\n剧情=出来了。\r\n\r\n"
                                   u8"[12]\r\n剧情=你停下了。\r\n"));
 
   // Reloading takes theirs instead; undo brings this version back.
-  WriteAll(Story(), theirs);
+  WriteBytes(Story(), theirs);
   const json reloaded = Call("POST", "/api/reload", {{"story", u8"森林"}});
   EXPECT_EQ(reloaded["nodes"].size(), 5u);
   EXPECT_EQ(reloaded["ending"], u8"出来了。");
@@ -285,7 +274,7 @@ TEST_F(ApiTest, TheDraftOfAKilledProcessComesBack) {
   EXPECT_TRUE(restored["dirty"]);
   EXPECT_TRUE(restored["draft"].is_null());
   Save();
-  EXPECT_NE(ReadAll(Story()).find(Gbk(u8"剧情=没保存的一句。")), std::string::npos);
+  EXPECT_NE(ReadBytes(Story()).find(Gbk(u8"剧情=没保存的一句。")), std::string::npos);
 }
 
 TEST_F(ApiTest, BackupsKeepTheLastTen) {
@@ -312,7 +301,7 @@ TEST_F(ApiTest, AFailedWriteSaysWhyAndLeavesTheFile) {
   const std::string message = failed["error"]["message"];
   EXPECT_NE(message.find("rename"), std::string::npos) << message;
   EXPECT_NE(message.find("No space left on device"), std::string::npos) << message;
-  EXPECT_EQ(ReadAll(Story()), kStory);
+  EXPECT_EQ(ReadBytes(Story()), kStory);
   EXPECT_TRUE(Call("GET", "/api/story")["dirty"]);
 }
 
@@ -348,7 +337,7 @@ TEST_F(ApiTest, RefusedRequestsChangeNothing) {
     EXPECT_EQ(json::parse(response.body)["error"]["code"], c.code) << c.body;
   }
   EXPECT_EQ(Call("GET", "/api/story")["revision"], revision);
-  EXPECT_EQ(ReadAll(Story()), kStory);
+  EXPECT_EQ(ReadBytes(Story()), kStory);
 }
 
 // While another process writes other groups' state through the native
@@ -404,7 +393,7 @@ TEST_F(ApiTest, TheGroupsOfTheLastEditFollowOrStayByOneRequest) {
   EXPECT_EQ(stale["error"]["code"], "groups_choice_stale");
   Save();
   EXPECT_EQ(Progress("10002"), "12");
-  EXPECT_EQ(ReadAll(Story()).find(Gbk(u8"[12]")), std::string::npos);
+  EXPECT_EQ(ReadBytes(Story()).find(Gbk(u8"[12]")), std::string::npos);
 }
 
 // A draft brought back after a crash moves the groups its edits moved.
@@ -429,9 +418,9 @@ TEST_F(ApiTest, ARestoredDraftCarriesItsGroupsAlong) {
 // The checks and the groups say where groups will stand, as the edits the
 // page showed put them; the start and a story not open are places too.
 TEST_F(ApiTest, ChecksAndGroupsAgreeWithTheUnsavedEdits) {
-  WriteAll(Config(), kConfig + Gbk(u8"[10003]\r\n进行的游戏=森林\r\n进度=1\r\n"
+  WriteBytes(Config(), kConfig + Gbk(u8"[10003]\r\n进行的游戏=森林\r\n进度=1\r\n"
                                    u8"[10004]\r\n进行的游戏=别的\r\n进度=11\r\n"));
-  WriteAll(root_ / u8"别的.ini", kStory);
+  WriteBytes(root_ / u8"别的.ini", kStory);
   api_ = std::make_unique<Api>(run_dir_.string());
   Edit({{"op", "move"}, {"from", "11"}, {"to", "13"}});
   const json checks = Call("GET", "/api/check");
@@ -455,7 +444,7 @@ json Library(Api& api, const json& body, int want = 200) {
 // them, and the story brought back; refusals change nothing.
 TEST_F(ApiTest, TheLibraryMakesRenamesCopiesDeletesAndRestoresStories) {
   Library(*api_, {{"op", "new"}, {"name", u8"荒岛"}, {"start", u8" 你醒在沙滩上。【1】"}, {"ending", u8"船来了。"}});
-  EXPECT_EQ(ReadAll(root_ / u8"荒岛.ini"), Gbk(u8"[1]\r\n开始=\" 你醒在沙滩上。【1】\"\r\n结束=船来了。\r\n"));
+  EXPECT_EQ(ReadBytes(root_ / u8"荒岛.ini"), Gbk(u8"[1]\r\n开始=\" 你醒在沙滩上。【1】\"\r\n结束=船来了。\r\n"));
   struct Refused {
     json body;
     int status;
@@ -477,22 +466,22 @@ TEST_F(ApiTest, TheLibraryMakesRenamesCopiesDeletesAndRestoresStories) {
   const json renamed = Library(*api_, {{"op", "rename"}, {"story", u8"森林"}, {"to", u8"旧森林"}});
   EXPECT_EQ(renamed["groups"], json::parse(R"(["10001","10002"])"));
   EXPECT_FALSE(fs::exists(Story()));
-  EXPECT_EQ(ReadAll(root_ / u8"旧森林.ini"), kStory);
-  EXPECT_NE(ReadAll(Config()).find(Gbk(u8"[10001]\r\n进行的游戏=旧森林")), std::string::npos);
+  EXPECT_EQ(ReadBytes(root_ / u8"旧森林.ini"), kStory);
+  EXPECT_NE(ReadBytes(Config()).find(Gbk(u8"[10001]\r\n进行的游戏=旧森林")), std::string::npos);
 
   Library(*api_, {{"op", "copy"}, {"story", u8"旧森林"}, {"to", u8"森林"}});
-  EXPECT_EQ(ReadAll(Story()), kStory);
+  EXPECT_EQ(ReadBytes(Story()), kStory);
 
   const json tried = Library(*api_, {{"op", "delete"}, {"story", u8"旧森林"}, {"dry_run", true}});
   EXPECT_EQ(tried["groups"].size(), 2u);
   EXPECT_TRUE(fs::exists(root_ / u8"旧森林.ini"));
   const json deleted = Library(*api_, {{"op", "delete"}, {"story", u8"旧森林"}, {"groups", "end"}});
   EXPECT_FALSE(fs::exists(root_ / u8"旧森林.ini"));
-  EXPECT_EQ(ReadAll(Config()).find("[10001]"), std::string::npos);
+  EXPECT_EQ(ReadBytes(Config()).find("[10001]"), std::string::npos);
   ASSERT_EQ(deleted["trash"].size(), 1u);
   EXPECT_EQ(deleted["trash"][0]["name"], u8"旧森林");
   Library(*api_, {{"op", "restore"}, {"id", deleted["trash_id"]}});
-  EXPECT_EQ(ReadAll(root_ / u8"旧森林.ini"), kStory);
+  EXPECT_EQ(ReadBytes(root_ / u8"旧森林.ini"), kStory);
   EXPECT_TRUE(Library(*api_, {{"op", "restore"}, {"id", deleted["trash_id"]}}, 404)["error"]["code"] == "not_in_trash");
 }
 
@@ -501,7 +490,7 @@ TEST_F(ApiTest, AStoryWithUnsavedEditsStaysWhereItIs) {
   Edit({{"op", "set_ending"}, {"text", u8"没保存"}});
   EXPECT_EQ(Library(*api_, {{"op", "rename"}, {"story", u8"森林"}, {"to", u8"别处"}}, 409)["error"]["code"], "story_unsaved");
   EXPECT_EQ(Library(*api_, {{"op", "delete"}, {"story", u8"森林"}}, 409)["error"]["code"], "story_unsaved");
-  EXPECT_EQ(ReadAll(Story()), kStory);
+  EXPECT_EQ(ReadBytes(Story()), kStory);
 }
 
 // A rename cut short after its file moved: the next start moves its groups.
@@ -509,12 +498,12 @@ TEST_F(ApiTest, ARenameCutShortIsFinishedAtTheNextStart) {
   const fs::path records = root_ / ".studio" / "renames";
   fs::create_directories(records);
   const RenameRecord record{Gbk(u8"森林"), Gbk(u8"新森林"), {"10001", "10002"}};
-  WriteAll(records / u8"新森林.rename", RenameFile(record));
+  WriteBytes(records / u8"新森林.rename", RenameFile(record));
   fs::rename(Story(), root_ / u8"新森林.ini");
   api_ = std::make_unique<Api>(run_dir_.string());
   const json stories = Call("GET", "/api/stories");
   ASSERT_EQ(stories["recovered"].size(), 1u) << stories.dump();
-  EXPECT_NE(ReadAll(Config()).find(Gbk(u8"[10002]\r\n进行的游戏=新森林")), std::string::npos);
+  EXPECT_NE(ReadBytes(Config()).find(Gbk(u8"[10002]\r\n进行的游戏=新森林")), std::string::npos);
   EXPECT_FALSE(fs::exists(records / u8"新森林.rename"));
 }
 
@@ -522,8 +511,8 @@ TEST_F(ApiTest, ARenameCutShortIsFinishedAtTheNextStart) {
 // (unsaved edits included), and a replace of the chosen hits that one undo
 // takes back; the counts of the texts come with the document.
 TEST_F(ApiTest, StoriesAreSearchedReplacedAndCopiedFromOneAnother) {
-  WriteAll(root_ / u8"别的.ini", Gbk(u8"[1]\r\n开始=你到了河边。【1】过河\r\n结束=你过了河。\r\n\r\n[11]\r\n剧情=你过了河。\r\n"));
-  const std::string other = ReadAll(root_ / u8"别的.ini");
+  WriteBytes(root_ / u8"别的.ini", Gbk(u8"[1]\r\n开始=你到了河边。【1】过河\r\n结束=你过了河。\r\n\r\n[11]\r\n剧情=你过了河。\r\n"));
+  const std::string other = ReadBytes(root_ / u8"别的.ini");
   const json story = Call("GET", "/api/story");
   EXPECT_EQ(story["text_limit"], 10239);
   EXPECT_EQ(story["start_counts"], (json{{"characters", 12}, {"zi", 7}, {"bytes", 22}}));
@@ -560,8 +549,8 @@ TEST_F(ApiTest, StoriesAreSearchedReplacedAndCopiedFromOneAnother) {
   EXPECT_EQ(replaced["start"], u8"我醒了。【1】走【2】停");
   Call("POST", "/api/undo", {{"story", u8"森林"}, {"revision", replaced["revision"]}});
   Save();
-  EXPECT_EQ(ReadAll(Story()), kStory + Gbk(u8"\r\n[13]\r\n剧情=你游过了河。\r\n"));
-  EXPECT_EQ(ReadAll(root_ / u8"别的.ini"), other);
+  EXPECT_EQ(ReadBytes(Story()), kStory + Gbk(u8"\r\n[13]\r\n剧情=你游过了河。\r\n"));
+  EXPECT_EQ(ReadBytes(root_ / u8"别的.ini"), other);
 
   EXPECT_EQ(get("/api/find", {{"text", ""}}, 422)["error"]["code"], "empty_search");
   EXPECT_EQ(get("/api/find", {{"text", "x"}, {"story", u8"没有"}}, 404)["error"]["code"], "no_such_story");
@@ -622,7 +611,7 @@ TEST_F(ApiTest, ASaveCutShortAfterTheStoryIsFinishedAtTheNextStart) {
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << "the save was not cut short where it should be";
-  ASSERT_NE(ReadAll(Story()), kStory);  // the story is the new one, the groups still the old paths
+  ASSERT_NE(ReadBytes(Story()), kStory);  // the story is the new one, the groups still the old paths
   EXPECT_EQ(Progress("10001"), "111");
   // A program that only reads (veldrin history) leaves the record to the
   // studio: a studio running meanwhile may be in the middle of that save.
@@ -644,7 +633,7 @@ TEST_F(ApiTest, ASaveCutShortAfterTheStoryIsFinishedAtTheNextStart) {
 TEST_F(ApiTest, ASaveCutShortCarriesTheRoutesOnceAtTheNextStart) {
   fs::create_directories(root_ / ".studio" / "routes");
   const std::string routes = Gbk(u8"[通关]\r\n选择=1 1\r\n结果=结局 111\r\n");
-  WriteAll(root_ / ".studio" / "routes" / u8"森林.routes", routes);
+  WriteBytes(root_ / ".studio" / "routes" / u8"森林.routes", routes);
   const pid_t child = fork();
   if (child == 0) {
     const Hooked kill_after_story([this](const std::string& to) {
@@ -657,11 +646,11 @@ TEST_F(ApiTest, ASaveCutShortCarriesTheRoutesOnceAtTheNextStart) {
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9);
-  EXPECT_EQ(ReadAll(root_ / ".studio" / "routes" / u8"森林.routes"), routes);
+  EXPECT_EQ(ReadBytes(root_ / ".studio" / "routes" / u8"森林.routes"), routes);
   for (int start = 0; start < 2; ++start) {
     api_ = std::make_unique<Api>(run_dir_.string());
     Call("GET", "/api/stories");
-    EXPECT_NE(ReadAll(root_ / ".studio" / "routes" / u8"森林.routes").find(Gbk(u8"选择=2 1")), std::string::npos)
+    EXPECT_NE(ReadBytes(root_ / ".studio" / "routes" / u8"森林.routes").find(Gbk(u8"选择=2 1")), std::string::npos)
         << "start " << start;
   }
 }
@@ -683,7 +672,7 @@ TEST_F(ApiTest, ASaveCutShortBeforeTheStoryLeavesEverythingAndKeepsTheDraft) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9);
   api_ = std::make_unique<Api>(run_dir_.string());
   EXPECT_EQ(Call("GET", "/api/stories")["recovered"].size(), 1u);
-  EXPECT_EQ(ReadAll(Story()), kStory);
+  EXPECT_EQ(ReadBytes(Story()), kStory);
   EXPECT_EQ(Progress("10001"), "111");
   EXPECT_FALSE(Call("GET", "/api/story")["draft"].is_null());
 }
@@ -746,7 +735,7 @@ TEST_F(ApiTest, AStepDuringASaveIsCarriedAlongNotLost) {
 // Names that are no story's: refused everywhere a story is named, and a
 // refusal changes nothing.
 TEST_F(ApiTest, NamesThatAreNoStoryAreRefused) {
-  const std::string config_before = ReadAll(Config());
+  const std::string config_before = ReadBytes(Config());
   struct Bad {
     std::string name;
     const char* code;
@@ -762,7 +751,7 @@ TEST_F(ApiTest, NamesThatAreNoStoryAreRefused) {
     const ApiResponse refused = api_->Handle({"POST", "/api/edit", {}, edit.dump()});
     EXPECT_EQ(json::parse(refused.body)["error"]["code"], c.code) << refused.body;
   }
-  EXPECT_EQ(ReadAll(Config()), config_before);
+  EXPECT_EQ(ReadBytes(Config()), config_before);
 }
 
 // A draft that cannot be written refuses the edit: the answer that says it
@@ -785,7 +774,7 @@ TEST_F(ApiTest, AnEditWhoseDraftCannotBeWrittenChangesNothing) {
   EXPECT_FALSE(story["dirty"]);
   EXPECT_FALSE(story["can_undo"]);
   Save();
-  EXPECT_EQ(ReadAll(Story()), kStory);
+  EXPECT_EQ(ReadBytes(Story()), kStory);
 }
 
 // Many saves within one second keep the newest ten, in the order they were made.
@@ -796,7 +785,7 @@ TEST_F(ApiTest, BackupsWithinOneSecondKeepTheNewest) {
   }
   std::set<std::string> kept;
   for (const auto& e : fs::directory_iterator(root_ / ".studio" / "backups")) {
-    const std::string bytes = ReadAll(e.path());
+    const std::string bytes = ReadBytes(e.path());
     const std::size_t v = bytes.find(Gbk(u8"[12]\r\n剧情=v"));
     kept.insert(v == std::string::npos ? "original" : bytes.substr(v + 11, bytes.find('\r', v + 11) - v - 11));
   }
@@ -812,7 +801,7 @@ TEST_F(ApiTest, AReadOnlyStoryIsNotReplaced) {
   fs::permissions(Story(), fs::perms::owner_read | fs::perms::group_read);
   const json refused = Save(false, 422);
   EXPECT_EQ(refused["error"]["code"], "read_only");
-  EXPECT_EQ(ReadAll(Story()), kStory);
+  EXPECT_EQ(ReadBytes(Story()), kStory);
   EXPECT_EQ(fs::status(Story()).permissions(), fs::perms::owner_read | fs::perms::group_read);
   EXPECT_FALSE(fs::exists(root_ / ".studio" / "backups"));
 }
@@ -840,11 +829,11 @@ TEST_F(ApiTest, LinksStayLinksAndLeadNowhereOutside) {
   Edit({{"op", "set_ending"}, {"text", u8"新的结束"}});
   Save();
   EXPECT_TRUE(fs::is_symlink(Story()));
-  EXPECT_NE(ReadAll(root_ / u8"章节" / u8"森林.ini").find(Gbk(u8"结束=新的结束")), std::string::npos);
+  EXPECT_NE(ReadBytes(root_ / u8"章节" / u8"森林.ini").find(Gbk(u8"结束=新的结束")), std::string::npos);
 
   const fs::path outside = run_dir_ / u8"外面";
   fs::create_directory(outside);
-  WriteAll(outside / u8"故事.ini", kStory);
+  WriteBytes(outside / u8"故事.ini", kStory);
   fs::create_directory_symlink(outside, root_ / u8"链接");
   const ApiResponse refused = api_->Handle({"GET", "/api/story", {{"name", u8"链接\\故事"}}, ""});
   EXPECT_EQ(json::parse(refused.body)["error"]["code"], "outside_root") << refused.body;
@@ -880,7 +869,7 @@ TEST_F(ApiTest, SnapshotsOutliveThePruningAndARename) {
   const fs::path file = root_ / ".studio" / "snapshots" / (u8"森林." + id.substr(9) + ".snap");
   std::string edited = kStory;
   edited.replace(edited.find(Gbk(u8"你停下了。")), Gbk(u8"你停下了。").size(), Gbk(u8"没保存的"));
-  const std::string snapshot = ReadAll(file);
+  const std::string snapshot = ReadBytes(file);
   EXPECT_EQ(snapshot, "veldrin snapshot 1\nname " + hex + "\n\n" + edited);
 
   for (int i = 0; i < 12; ++i) {
@@ -902,7 +891,7 @@ TEST_F(ApiTest, SnapshotsOutliveThePruningAndARename) {
   EXPECT_FALSE(renamed.contains("error")) << renamed.dump();
   const json moved = Get(*api_, "/api/history", {{"name", u8"山林"}});
   EXPECT_EQ(Ids(moved["versions"]), Ids(history["versions"]));
-  EXPECT_EQ(ReadAll(root_ / ".studio" / "snapshots" / (u8"山林." + id.substr(9) + ".snap")), snapshot);
+  EXPECT_EQ(ReadBytes(root_ / ".studio" / "snapshots" / (u8"山林." + id.substr(9) + ".snap")), snapshot);
   EXPECT_FALSE(fs::exists(file));
   const json kept = Get(*api_, "/api/history/compare", {{"name", u8"山林"}, {"a", id}, {"b", "disk"}});
   EXPECT_EQ(kept["changed"], same["changed"]);
@@ -948,7 +937,7 @@ TEST_F(ApiTest, AVersionOrASubtreeRestoredIsAnEditThatCarriesTheGroups) {
   EXPECT_TRUE(Get(*api_, "/api/history/compare", {{"name", u8"森林"}, {"a", "disk"}, {"b", "document"}})["same"]);
   Call("POST", "/api/redo", {{"story", u8"森林"}, {"revision", restored["revision"].get<int>() + 1}});
   Save();
-  EXPECT_EQ(ReadAll(Story()), kStory);
+  EXPECT_EQ(ReadBytes(Story()), kStory);
   EXPECT_EQ(Progress("10001"), "111");
   EXPECT_EQ(Progress("10002"), "12");
   EXPECT_EQ(Progress("10003"), "1");
@@ -963,7 +952,7 @@ TEST_F(ApiTest, AVersionOrASubtreeRestoredIsAnEditThatCarriesTheGroups) {
   EXPECT_EQ(restore({{"version", "disk"}, {"path", "1"}, {"subtree", true}}, 422)["error"]["code"], "root_subtree");
   EXPECT_EQ(restore({{"version", "disk"}, {"path", "19"}}, 404)["error"]["code"], "no_such_node");
   Save();
-  EXPECT_EQ(ReadAll(Story()), Gbk(u8"[1]\r\n开始=你醒了。【4】走【2】停\r\n结束=出来了。\r\n\r\n"
+  EXPECT_EQ(ReadBytes(Story()), Gbk(u8"[1]\r\n开始=你醒了。【4】走【2】停\r\n结束=出来了。\r\n\r\n"
                                   u8"[14]\r\n剧情=你走进森林。【1】左\r\n\r\n"
                                   u8"[141]\r\n剧情=出来了。\r\n\r\n"
                                   u8"[12]\r\n剧情=你停下了。\r\n"));

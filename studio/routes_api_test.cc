@@ -8,14 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "studio/api.h"
-#include "term/encoding.h"
+#include "tests/support/bytes.h"
 
 namespace studio {
 namespace {
@@ -23,22 +21,14 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string Gbk(const std::string& utf8) {
-  std::string out;
-  EXPECT_TRUE(term::Utf8ToGbk(utf8, &out));
-  return out;
-}
+using test_support::Gbk;
+using test_support::ReadBytes;
+using test_support::WriteBytes;
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
+// The file, with its folders made first.
 void WriteAll(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
+  WriteBytes(path, bytes);
 }
 
 // [1] -> 11 -> 111 (the ending); 12 a death. Half the runs win.
@@ -122,7 +112,7 @@ TEST_F(RoutesApiTest, TheOddsAreThoseOfTheDocumentAsItStands) {
   bool visit = false;
   for (const json& n : odds["nodes"]) visit |= n["path"] == "121" && n["visit"] == 0.5;
   EXPECT_TRUE(visit) << odds.dump();
-  EXPECT_EQ(ReadAll(root_ / u8"森林.ini"), kStory);
+  EXPECT_EQ(ReadBytes(root_ / u8"森林.ini"), kStory);
 }
 
 TEST_F(RoutesApiTest, ARouteFollowsAMoveAtOnceIsWrittenAtTheSaveAndBreaksWithADelete) {
@@ -132,15 +122,15 @@ TEST_F(RoutesApiTest, ARouteFollowsAMoveAtOnceIsWrittenAtTheSaveAndBreaksWithADe
   EXPECT_EQ(added["choices"], json({"1", "1"}));
   EXPECT_EQ(added["end"], "ending");
   EXPECT_TRUE(added["reaches"]);
-  const std::string written = ReadAll(RoutesFile());
+  const std::string written = ReadBytes(RoutesFile());
   EXPECT_NE(written.find(Gbk(u8"[通关]\r\n选择=1 1\r\n结果=结局 111\r\n")), std::string::npos) << written;
 
   Change("/api/edit", {{"op", "move"}, {"from", "11"}, {"to", "13"}});
   EXPECT_EQ(Routes(), std::vector<std::string>{u8"通关: 3 1 -> ending 131"});
-  EXPECT_EQ(ReadAll(RoutesFile()), written);  // the file keeps the saved story's terms
+  EXPECT_EQ(ReadBytes(RoutesFile()), written);  // the file keeps the saved story's terms
   // A route saved now is kept in the saved story's terms too.
   AddRoute(u8"走到", nullptr, {"3"});
-  EXPECT_NE(ReadAll(RoutesFile()).find(Gbk(u8"[走到]\r\n选择=1\r\n结果=停在 11\r\n")), std::string::npos);
+  EXPECT_NE(ReadBytes(RoutesFile()).find(Gbk(u8"[走到]\r\n选择=1\r\n结果=停在 11\r\n")), std::string::npos);
   EXPECT_EQ(Routes(), (std::vector<std::string>{u8"通关: 3 1 -> ending 131", u8"走到: 3 -> standing 13"}));
 
   Change("/api/undo");
@@ -148,7 +138,7 @@ TEST_F(RoutesApiTest, ARouteFollowsAMoveAtOnceIsWrittenAtTheSaveAndBreaksWithADe
   Change("/api/redo");
   const json saved = Change("/api/save", {{"overwrite", false}});
   EXPECT_TRUE(saved["routes_not_written"].is_null());
-  const std::string carried = ReadAll(RoutesFile());
+  const std::string carried = ReadBytes(RoutesFile());
   EXPECT_NE(carried.find(Gbk(u8"[通关]\r\n选择=3 1\r\n结果=结局 131\r\n")), std::string::npos) << carried;
   EXPECT_EQ(Routes(), (std::vector<std::string>{u8"通关: 3 1 -> ending 131", u8"走到: 3 -> standing 13"}));
   EXPECT_EQ(RouteChecks(), std::vector<std::string>{});
@@ -166,7 +156,7 @@ TEST_F(RoutesApiTest, ARouteFollowsAMoveAtOnceIsWrittenAtTheSaveAndBreaksWithADe
             u8"plugin answers that the choice leads nowhere)");
   Change("/api/undo");
   EXPECT_EQ(RouteChecks(), std::vector<std::string>{});
-  EXPECT_EQ(ReadAll(RoutesFile()), carried);
+  EXPECT_EQ(ReadBytes(RoutesFile()), carried);
 }
 
 // A death ends the run: the route saved is the run the group is on, or the
@@ -179,7 +169,7 @@ TEST_F(RoutesApiTest, APlaytestGivesItsLastRun) {
   EXPECT_EQ(AddRoute("d", "11", {"1", u8"#开始 森林", "1"})["path"], "11");
   EXPECT_EQ(Routes(), (std::vector<std::string>{"a: 1 -> standing 11", "b: 2 -> death 12", "c: 1 -> ending 111",
                                                 "d: 1 -> standing 11"}));
-  const std::string file = ReadAll(RoutesFile());
+  const std::string file = ReadBytes(RoutesFile());
   EXPECT_NE(file.find(Gbk(u8"[a]\r\n选择=1\r\n结果=停在 11\r\n")), std::string::npos) << file;
   EXPECT_NE(file.find(Gbk(u8"[c]\r\n从=11\r\n选择=1\r\n结果=结局 111\r\n")), std::string::npos) << file;
 }
@@ -205,7 +195,7 @@ TEST_F(RoutesApiTest, AReplayIsComparedWithTheWalk) {
 
 TEST_F(RoutesApiTest, RefusalsChangeNothing) {
   AddRoute(u8"通关", nullptr, {"1", "1"});
-  const std::string before = ReadAll(RoutesFile());
+  const std::string before = ReadBytes(RoutesFile());
   EXPECT_EQ(AddRoute(u8"通关", nullptr, {"2"}, 422)["error"]["code"], "route_exists");
   EXPECT_EQ(AddRoute("x", nullptr, {"5", "/help"}, 422)["error"]["code"], "route_empty");
   EXPECT_EQ(AddRoute(" x", nullptr, {"2"}, 422)["error"]["code"], "bad_route_name");
@@ -214,7 +204,7 @@ TEST_F(RoutesApiTest, RefusalsChangeNothing) {
   EXPECT_EQ(Call("POST", "/api/routes/add", {{"name", "x"}, {"lines", {2}}, {"revision", Revision()}}, 400)
                 ["error"]["code"], "bad_field");
   EXPECT_EQ(Call("POST", "/api/routes/delete", {{"name", "x"}}, 404)["error"]["code"], "no_such_route");
-  EXPECT_EQ(ReadAll(RoutesFile()), before);
+  EXPECT_EQ(ReadBytes(RoutesFile()), before);
   Call("POST", "/api/routes/delete", {{"name", u8"通关"}});
   EXPECT_EQ(Routes(), std::vector<std::string>{});
 
@@ -224,7 +214,7 @@ TEST_F(RoutesApiTest, RefusalsChangeNothing) {
   WriteAll(RoutesFile(), utf8);
   EXPECT_EQ(RouteChecks(), std::vector<std::string>{"E302 at -"});
   EXPECT_EQ(AddRoute("y", nullptr, {"2"}, 422)["error"]["code"], "routes_file_unreadable");
-  EXPECT_EQ(ReadAll(RoutesFile()), utf8);
+  EXPECT_EQ(ReadBytes(RoutesFile()), utf8);
 
   // Nor is one that cannot be read at all; the checks still answer.
   fs::remove(RoutesFile());

@@ -16,6 +16,7 @@
 #include "studio/edit_table.h"
 #include "studio/story_edits.h"
 #include "studio/story_json.h"
+#include "tests/support/bytes.h"
 #include "tests/support/hex.h"
 #include "term/encoding.h"
 
@@ -24,11 +25,7 @@ namespace {
 
 using test_support::Hex;
 
-std::string Gbk(const std::string& utf8) {
-  std::string out;
-  EXPECT_TRUE(term::Utf8ToGbk(utf8, &out)) << utf8;
-  return out;
-}
+using test_support::Gbk;
 
 // A file written with "\n" between lines, in one of the forms operators save.
 struct Form {

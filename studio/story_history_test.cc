@@ -13,15 +13,12 @@
 #include "studio/story_history.h"
 #include "studio/version_edits.h"
 #include "term/encoding.h"
+#include "tests/support/bytes.h"
 
 namespace studio {
 namespace {
 
-std::string Gbk(const std::string& utf8) {
-  std::string out;
-  EXPECT_TRUE(term::Utf8ToGbk(utf8, &out)) << utf8;
-  return out;
-}
+using test_support::Gbk;
 
 std::string Utf8(const std::string& gbk) { return term::ShowGbk(gbk); }
 

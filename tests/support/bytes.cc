@@ -3,6 +3,9 @@
 #include "tests/support/bytes.h"
 
 #include <cstdio>
+#include <cstdlib>
+
+#include "term/encoding.h"
 
 namespace test_support {
 
@@ -23,6 +26,15 @@ void WriteBytes(const std::string& path, std::string_view bytes) {
   if (f == nullptr) return;
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
+}
+
+std::string Gbk(std::string_view utf8) {
+  std::string out;
+  if (!term::Utf8ToGbk(utf8, &out)) {
+    std::fprintf(stderr, "a fixture without a GBK form: %.*s\n", static_cast<int>(utf8.size()), utf8.data());
+    std::abort();
+  }
+  return out;
 }
 
 std::string WithCrLf(std::string_view lines) {

@@ -19,6 +19,10 @@ std::string ReadBytes(const std::string& path);
 // when the file cannot be opened.
 void WriteBytes(const std::string& path, std::string_view bytes);
 
+// The GBK bytes of a UTF-8 text a test writes its fixtures in. A text
+// without a GBK form is a fault of the test itself, which stops there.
+std::string Gbk(std::string_view utf8);
+
 // `lines` ("\n" between lines) with CR LF line ends, as the game files have
 // them; a last line without its line end gets one.
 std::string WithCrLf(std::string_view lines);
