@@ -4,6 +4,7 @@
 // stopped. Every change is one request; the server writes one key.
 // Events: "select" (detail: path) for a group's node in the open story,
 // "changed" after a change of the file.
+import { button, cell } from './elements.js';
 import { t } from './i18n.js';
 import { ask } from './prompts.js';
 
@@ -104,18 +105,4 @@ export class Groups extends EventTarget {
                             { label: t('button.cancel'), value: false }]);
     if (sure) await this.change(`/api/groups/${action}`, { group: g.group });
   }
-}
-
-function cell(...content) {
-  const td = document.createElement('td');
-  td.append(...content);
-  return td;
-}
-
-function button(label, action) {
-  const b = document.createElement('button');
-  b.type = 'button';
-  b.textContent = label;
-  b.addEventListener('click', action);
-  return b;
 }

@@ -6,6 +6,7 @@
 // whole, or one node's text or subtree of it, each one edit of the document
 // that undo takes back. Events: "select" (detail: path) for a node of the
 // document.
+import { button, cell } from './elements.js';
 import { GroupsNotice } from './groups_notice.js';
 import { t } from './i18n.js';
 import { ask, askText } from './prompts.js';
@@ -212,19 +213,4 @@ function marked(pieces) {
     p.append(part);
   }
   return p;
-}
-
-function cell(...content) {
-  const td = document.createElement('td');
-  td.append(...content);
-  return td;
-}
-
-function button(label, action, disabled = false) {
-  const b = document.createElement('button');
-  b.type = 'button';
-  b.textContent = label;
-  b.disabled = disabled;
-  b.addEventListener('click', action);
-  return b;
 }

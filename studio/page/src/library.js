@@ -5,6 +5,7 @@
 // says what it did. Events: "open" (detail: name) for a story to open,
 // "changed" (detail: the answer) after an operation, "renamed" (detail:
 // from, to).
+import { button, cell } from './elements.js';
 import { t } from './i18n.js';
 import { ask, askFields, askText } from './prompts.js';
 
@@ -116,18 +117,4 @@ export class Library extends EventTarget {
     await this.show();
     if (choice) await this.run({ op: 'delete', story: story.name, groups: choice });
   }
-}
-
-function cell(...content) {
-  const td = document.createElement('td');
-  td.append(...content);
-  return td;
-}
-
-function button(label, action) {
-  const b = document.createElement('button');
-  b.type = 'button';
-  b.textContent = label;
-  b.addEventListener('click', action);
-  return b;
 }
